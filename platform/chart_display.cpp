@@ -1,0 +1,288 @@
+#include "platform/chart_display.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/presenter.h"
+
+namespace {
+
+chart_display_state display;
+
+enum display_operation : uint16_t {
+    op_open = 0,
+    op_query = 1,
+    op_clear = 2,
+    op_set_window = 3,
+    op_enable = 4,
+    op_fill_rect = 5,
+    op_set_zoom = 6,
+    op_set_view_y = 7,
+    op_set_view_x = 8,
+    op_set_mode = 9,
+    op_set_colour = 10,
+    op_set_pattern = 11,
+    op_plot = 12,
+    op_line = 13,
+    op_circle = 17,
+    op_set_fill_colour = 18,
+    op_colour_mode = 19,
+    op_read_row = 20,
+    op_write_row = 21,
+    op_set_palette = 22,
+    op_clear_bracket = 23,
+    op_wait = 24,
+};
+
+constexpr int block_words = 70;
+
+uint8_t drawing_colour() { return static_cast<uint8_t>(display.colour) & display.page.colour_mask(); }
+
+bool inside(int x, int y) {
+    return x >= 0 && y >= 0 && x < display.page.width() && y < display.page.height();
+}
+
+void plot(int x, int y) {
+    if (inside(x, y)) display.page.combine(x, y, drawing_colour(), display.mode);
+}
+
+void query(int16_t* w) {
+    const chart_page& page = display.page;
+    std::fill_n(w, 16, int16_t{0});
+    w[0] = static_cast<int16_t>(display.screen_width);
+    w[1] = static_cast<int16_t>(display.screen_height);
+    w[2] = static_cast<int16_t>(page.width());
+    w[3] = static_cast<int16_t>(page.height());
+    w[4] = static_cast<int16_t>(page.bits_per_pixel());
+    w[6] = page.layout() == page_layout::planar ? 0 : 1;
+    w[7] = static_cast<int16_t>(display.scroll_x);
+    w[8] = static_cast<int16_t>(display.scroll_y);
+    w[9] = static_cast<int16_t>(display.max_zoom);
+    w[10] = static_cast<int16_t>(display.level);
+    w[15] = display.circles ? 1 : 0;
+}
+
+void set_palette(const int16_t* w) {
+    int first = w[0];
+    int count = w[1];
+    if (first < 0 || count < 1 || count > 16 || first + count > 256) return;
+    for (int i = 0; i < count; ++i) {
+        rgb8& e = display.palette[first + i];
+        e.red = static_cast<uint8_t>(static_cast<uint16_t>(w[2 + 3 * i]) >> 8);
+        e.green = static_cast<uint8_t>(static_cast<uint16_t>(w[3 + 3 * i]) >> 8);
+        e.blue = static_cast<uint8_t>(static_cast<uint16_t>(w[4 + 3 * i]) >> 8);
+    }
+}
+
+// Moves a rectangle between the page and a far buffer as rows of words.
+void transfer_rows(const int16_t* w, bool to_page) {
+    chart_page& page = display.page;
+    int x0 = std::min(w[0], w[2]), x1 = std::max(w[0], w[2]);
+    int y0 = w[1], y1 = w[3];
+    int plane = w[6];
+    far_address buffer{static_cast<uint16_t>(w[4]), static_cast<uint16_t>(w[5])};
+    int ppw = page.pixels_per_word();
+    int bits = page.layout() == page_layout::planar ? 1 : page.bits_per_pixel();
+    if (page.layout() == page_layout::planar ? plane < 0 || plane >= page.bits_per_pixel()
+                                             : plane != 0)
+        return;
+    size_t words = static_cast<size_t>((x1 - x0 + ppw) / ppw);
+    size_t rows = static_cast<size_t>(std::abs(y1 - y0) + 1);
+    // Never beyond the buffer the program registered: only whole rows that fit.
+    size_t room_rows = far_room(buffer) / (words * 2);
+    rows = std::min(rows, room_rows);
+    if (rows == 0) return;
+    auto* data = static_cast<unsigned char*>(far_resolve(buffer, rows * words * 2));
+    if (data == nullptr) return;
+    int step = y1 >= y0 ? 1 : -1;
+    unsigned mask = (1u << bits) - 1;
+    bool aligned = x0 % ppw == 0 && x1 < page.width();
+    for (size_t r = 0; r < rows; ++r) {
+        int y = y0 + step * static_cast<int>(r);
+        unsigned char* row = data + r * words * 2;
+        if (y < 0 || y >= page.height()) {
+            if (!to_page) std::memset(row, 0, words * 2);
+            continue;
+        }
+        size_t whole = aligned ? static_cast<size_t>((x1 - x0 + 1) / ppw) : 0;
+        uint16_t* page_row = page.row_words(y, page.layout() == page_layout::planar ? plane : 0) +
+                             x0 / ppw;
+        for (size_t k = 0; k < whole; ++k) {
+            if (to_page)
+                page_row[k] = static_cast<uint16_t>(row[2 * k] | (row[2 * k + 1] << 8));
+            else {
+                row[2 * k] = static_cast<unsigned char>(page_row[k]);
+                row[2 * k + 1] = static_cast<unsigned char>(page_row[k] >> 8);
+            }
+        }
+        for (size_t k = whole; k < words; ++k) {
+            unsigned word = row[2 * k] | (row[2 * k + 1] << 8);
+            if (!to_page) word = 0;
+            for (int i = 0; i < ppw; ++i) {
+                int x = x0 + static_cast<int>(k) * ppw + i;
+                if (x > x1 || x >= page.width()) break;
+                int shift = i * bits;
+                if (to_page) {
+                    unsigned v = (word >> shift) & mask;
+                    if (page.layout() == page_layout::planar) {
+                        unsigned old = page.pixel(x, y);
+                        v = (old & ~(1u << plane)) | (v << plane);
+                    }
+                    page.set_pixel(x, y, static_cast<uint8_t>(v));
+                } else {
+                    unsigned v = page.pixel(x, y);
+                    if (page.layout() == page_layout::planar) v = (v >> plane) & 1;
+                    word |= (v & mask) << shift;
+                }
+            }
+            if (!to_page) {
+                row[2 * k] = static_cast<unsigned char>(word);
+                row[2 * k + 1] = static_cast<unsigned char>(word >> 8);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void chart_display_configure(const machine_options& o) {
+    display = chart_display_state{};
+    display.screen_width = o.screen_width;
+    display.screen_height = o.screen_height;
+    display.max_zoom = o.max_zoom;
+    display.scroll_x = o.scroll_x;
+    display.scroll_y = o.scroll_y;
+    display.level = o.level;
+    display.circles = o.circles;
+    display.page.configure(o.page_width, o.page_height, o.layout, o.planes);
+}
+
+const chart_display_state& chart_display() { return display; }
+chart_display_state& chart_display_for_tests() { return display; }
+
+void chart_draw_line(int x0, int y0, int x1, int y1) {
+    // Bresenham, both ends included; the pattern restarts at bit 15 with every
+    // line, so a patterned line drawn twice in XOR cancels itself.
+    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    unsigned bit = 15;
+    for (;;) {
+        if ((display.pattern >> bit) & 1) plot(x0, y0);
+        bit = (bit + 15) & 15;
+        if (x0 == x1 && y0 == y1) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void chart_draw_circle(int cx, int cy, int radius) {
+    if (radius < 0) return;
+    if (radius == 0) {
+        plot(cx, cy);
+        return;
+    }
+    // Midpoint circle; each point of the outline is plotted once, so XOR
+    // drawing twice restores the picture.
+    int x = radius, y = 0, err = 1 - radius;
+    while (x >= y) {
+        int px[8] = {x, y, -y, -x, -x, -y, y, x};
+        int py[8] = {y, x, x, y, -y, -x, -x, -y};
+        for (int i = 0; i < 8; ++i) {
+            bool duplicate = false;
+            for (int j = 0; j < i; ++j) duplicate |= px[j] == px[i] && py[j] == py[i];
+            if (!duplicate) plot(cx + px[i], cy + py[i]);
+        }
+        ++y;
+        if (err < 0) {
+            err += 2 * y + 1;
+        } else {
+            --x;
+            err += 2 * (y - x) + 1;
+        }
+    }
+}
+
+void chart_fill_rect(int x0, int y0, int x1, int y1) {
+    chart_page& page = display.page;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, page.width() - 1);
+    y1 = std::min(y1, page.height() - 1);
+    for (int y = y0; y <= y1; ++y)
+        if (x0 <= x1) page.combine_span(x0, x1, y, drawing_colour(), display.mode);
+}
+
+void chart_display_entry(far_call_registers& registers) {
+    if (registers.ax == op_open) {
+        far_address block{registers.bx, registers.cx};
+        display.block =
+            static_cast<int16_t*>(far_resolve(block, block_words * sizeof(int16_t)));
+        return;
+    }
+    int16_t* w = display.block;
+    if (w == nullptr) return;
+    switch (registers.ax) {
+        case op_query: query(w); break;
+        case op_clear:
+            display.page.clear(static_cast<uint8_t>(w[0]));
+            ++display.changes;
+            break;
+        case op_fill_rect:
+            chart_fill_rect(w[0], w[1], w[2], w[3]);
+            ++display.changes;
+            break;
+        case op_set_zoom:
+            display.zoom = std::clamp<int16_t>(w[0], 1, static_cast<int16_t>(display.max_zoom));
+            ++display.changes;
+            break;
+        case op_set_view_y:
+            display.view_y = w[0];
+            ++display.changes;
+            break;
+        case op_set_view_x:
+            display.view_x = w[0];
+            ++display.changes;
+            break;
+        case op_set_mode: display.mode = w[0]; break;
+        case op_set_colour: display.colour = w[0]; break;
+        case op_set_pattern: display.pattern = static_cast<uint16_t>(w[0]); break;
+        case op_plot:
+            plot(w[0], w[1]);
+            ++display.changes;
+            break;
+        case op_line:
+            chart_draw_line(w[0], w[1], w[2], w[3]);
+            ++display.changes;
+            break;
+        case op_circle:
+            if (display.circles) {
+                chart_draw_circle(w[0], w[1], w[2]);
+                ++display.changes;
+            }
+            break;
+        case op_set_fill_colour: display.fill_colour = w[0]; break;
+        case op_colour_mode: display.colour_mode = w[0]; break;
+        case op_read_row: transfer_rows(w, false); break;
+        case op_write_row:
+            transfer_rows(w, true);
+            ++display.changes;
+            break;
+        case op_set_palette:
+            set_palette(w);
+            ++display.changes;
+            break;
+        case op_wait: current_presenter().display_waited(); break;
+        default: break;  // 3, 4 and 23 have no visible effect; unknown operations do nothing
+    }
+}

@@ -1,0 +1,29 @@
+// The pointer side of the stand-in chart driver. Presenters move it in
+// screen pixels; the program reads it in device units. The device range is
+// chosen so that 95 % of it (the part the program maps onto the picture) is
+// exactly one unit per picture pixel: at zoom 1 with the page the size of
+// the screen, the program's pointer lands on the pixel under the mouse.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/far_memory.h"
+
+struct pointer_extents {
+    int32_t x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+};
+
+void chart_pointer_configure(int screen_width, int screen_height, int page_width,
+                             int page_height);
+pointer_extents chart_pointer_extents();
+
+// Screen pixel (x, y) with the origin at the top left, as the window shows it;
+// positions outside the screen are held at its edge.
+void chart_pointer_move_to_screen(int x, int y);
+void chart_pointer_set_buttons(int code);
+int32_t chart_pointer_device_x();
+int32_t chart_pointer_device_y();
+int chart_pointer_buttons();
+
+// The entry of pointer device 0: AX = operation number.
+void chart_pointer_entry(far_call_registers& registers);

@@ -1,0 +1,5 @@
+#include "platform/dos_clock.h"
+
+#include "platform/presenter.h"
+
+uint32_t dos_clock_ms() { return current_presenter().clock_ms(); }

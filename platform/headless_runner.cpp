@@ -1,0 +1,82 @@
+#include "platform/headless_runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/bios_keyboard.h"
+#include "platform/chart_display.h"
+#include "platform/chart_pointer.h"
+#include "platform/png_file.h"
+#include "platform/screen_image.h"
+
+headless_runner::headless_runner(std::vector<script_action> actions, std::string script_name)
+    : actions_(std::move(actions)), name_(std::move(script_name)) {}
+
+void headless_runner::pointer_polled() { pointer_seen_ = true; }
+
+void headless_runner::keyboard_polled() {
+    clock_ += ms_per_poll;
+    if (applying_) return;
+    if (awaiting_ == awaiting::key && !bios_buffer_empty()) return;
+    if (awaiting_ == awaiting::pointer && !pointer_seen_) return;
+    awaiting_ = awaiting::nothing;
+    if (wait_left_ > 0) {
+        --wait_left_;
+        return;
+    }
+    // Pictures cost no poll; everything else takes this one.
+    while (next_ < actions_.size()) {
+        const script_action& action = actions_[next_++];
+        if (action.kind == script_action_kind::shot || action.kind == script_action_kind::page) {
+            take_picture(action, action.kind == script_action_kind::page);
+            continue;
+        }
+        apply(action);
+        return;
+    }
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void headless_runner::apply(const script_action& action) {
+    switch (action.kind) {
+        case script_action_kind::move:
+            chart_pointer_move_to_screen(action.x, action.y);
+            awaiting_ = awaiting::pointer;
+            pointer_seen_ = false;
+            break;
+        case script_action_kind::down:
+            chart_pointer_set_buttons(action.value);
+            awaiting_ = awaiting::pointer;
+            pointer_seen_ = false;
+            break;
+        case script_action_kind::up:
+            chart_pointer_set_buttons(0);
+            awaiting_ = awaiting::pointer;
+            pointer_seen_ = false;
+            break;
+        case script_action_kind::key:
+            if (bios_push_key(static_cast<uint16_t>(action.value))) awaiting_ = awaiting::key;
+            break;
+        case script_action_kind::hold:
+            bios_set_shift_state(static_cast<uint8_t>(bios_shift_state() | action.value));
+            break;
+        case script_action_kind::release:
+            bios_set_shift_state(static_cast<uint8_t>(bios_shift_state() & ~action.value));
+            break;
+        case script_action_kind::wait: wait_left_ = action.value; break;
+        case script_action_kind::shot:
+        case script_action_kind::page: break;
+    }
+}
+
+void headless_runner::take_picture(const script_action& action, bool whole_page) {
+    const chart_display_state& d = chart_display();
+    indexed_image image = whole_page ? page_indexes() : screen_indexes();
+    int colours = 1 << d.page.bits_per_pixel();
+    std::string error;
+    if (!write_indexed_png(action.file, image, d.palette.data(), colours, error)) {
+        std::fprintf(stderr, "zpaint: %s:%d: %s\n", name_.c_str(), action.line, error.c_str());
+        std::exit(2);
+    }
+}

@@ -1,0 +1,136 @@
+#include "platform/machine_options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+bool parse_int(std::string_view text, int& value, int low, int high) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+bool parse_pair(std::string_view text, char sep, int& a, int& b, int low, int high) {
+    size_t at = text.find(sep);
+    if (at == std::string_view::npos) return false;
+    return parse_int(text.substr(0, at), a, low, high) &&
+           parse_int(text.substr(at + 1), b, low, high);
+}
+
+bool parse_layout(std::string_view text, machine_options& o) {
+    if (text == "packed8") {
+        o.layout = page_layout::packed8;
+        o.planes = 8;
+        return true;
+    }
+    if (text == "packed4") {
+        o.layout = page_layout::packed4;
+        o.planes = 4;
+        return true;
+    }
+    if (text.substr(0, 6) == "planar" && text.size() == 7) {
+        int n = 0;
+        if (!parse_int(text.substr(6), n, 1, 8)) return false;
+        o.layout = page_layout::planar;
+        o.planes = n;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool parse_machine_options(int argc, char** argv, machine_options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.substr(0, 2) != "--") continue;
+        size_t eq = arg.find('=');
+        std::string_view name = arg.substr(2, eq == std::string_view::npos ? arg.npos : eq - 2);
+        std::string_view value = eq == std::string_view::npos ? "" : arg.substr(eq + 1);
+        bool has_value = eq != std::string_view::npos;
+        bool ok = true;
+        if (name == "headless" && !has_value) {
+            o.headless = true;
+        } else if (name == "help" && !has_value) {
+            o.help = true;
+        } else if (name == "circles" && !has_value) {
+            o.circles = true;
+        } else if (name == "script" && has_value && !value.empty()) {
+            o.script = std::string(value);
+        } else if (name == "screen" && has_value) {
+            ok = parse_pair(value, 'x', o.screen_width, o.screen_height, 16, 2048);
+        } else if (name == "page" && has_value) {
+            ok = parse_pair(value, 'x', o.page_width, o.page_height, 16, 2048);
+        } else if (name == "layout" && has_value) {
+            ok = parse_layout(value, o);
+        } else if (name == "max-zoom" && has_value) {
+            ok = parse_int(value, o.max_zoom, 1, 32);
+        } else if (name == "scroll" && has_value) {
+            ok = parse_pair(value, ',', o.scroll_x, o.scroll_y, 1, 512);
+        } else if (name == "level" && has_value) {
+            ok = parse_int(value, o.level, 0, 32767);
+        } else if (name == "scale" && has_value) {
+            ok = parse_int(value, o.scale, 1, 16);
+        } else if (name == "buttons" && has_value) {
+            o.buttons = std::string(value);
+        } else if (name == "chart-vector" && has_value) {
+            int v = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v, 16);
+            ok = ec == std::errc() && end == value.data() + value.size() && value.size() <= 2;
+            if (ok) o.chart_vector = static_cast<uint8_t>(v);
+        } else if (name == "drive" && has_value) {
+            ok = value.size() >= 3 && value[1] == '=' &&
+                 ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z'));
+            if (ok) {
+                char letter = static_cast<char>(value[0] & ~0x20);
+                o.drives.emplace_back(letter, std::string(value.substr(2)));
+            }
+        } else {
+            error = "zpaint: unknown option '" + std::string(arg) + "' (see zpaint --help)";
+            return false;
+        }
+        if (!ok) {
+            error = "zpaint: bad value in '" + std::string(arg) + "' (see zpaint --help)";
+            return false;
+        }
+    }
+    if (o.page_width == 0) {
+        o.page_width = o.screen_width;
+        o.page_height = o.screen_height;
+    }
+    if (o.headless && o.script.empty()) {
+        error = "zpaint: --headless needs --script=FILE (or --script=- for standard input)";
+        return false;
+    }
+    return true;
+}
+
+std::string machine_options_help() {
+    return "usage: zpaint [options] [-I=HH] [-R=DIR NAME.]\n"
+           "\n"
+           "Program options:\n"
+           "  -I=HH              find the chart driver at interrupt HH (hex, upper case)\n"
+           "  -R=DIR NAME.       load picture DIR\\NAME at start-up (the last character of\n"
+           "                     NAME is dropped, as the original batch files expect)\n"
+           "\n"
+           "Machine options:\n"
+           "  --headless         no window; run the script given with --script\n"
+           "  --script=FILE      headless steps, one a line ('-' reads standard input)\n"
+           "  --screen=WxH       visible screen size in pixels (default 640x480)\n"
+           "  --page=WxH         page (picture) size, may exceed the screen (default: screen)\n"
+           "  --layout=L         packed8 (256 colours), packed4 (16), planar1 .. planar8\n"
+           "  --max-zoom=N       largest zoom factor (default 8)\n"
+           "  --scroll=X,Y       viewport scroll steps in pixels (default 16,16)\n"
+           "  --level=N          driver capability number (default 2)\n"
+           "  --circles          the driver draws circle outlines itself\n"
+           "  --chart-vector=HH  install the chart driver at interrupt HH (default 7A)\n"
+           "  --drive=L=DIR      map DOS drive L: to host directory DIR (C: is the\n"
+           "                     directory zpaint was started in)\n"
+           "  --scale=N          window scale factor (default: largest that fits)\n"
+           "  --buttons=LMRX     pointer codes of the left, middle, right and first side\n"
+           "                     mouse buttons (default 2134)\n"
+           "  --help             this text\n";
+}

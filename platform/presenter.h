@@ -1,0 +1,22 @@
+// What shows the stand-in machine to a user and feeds it input: the headless
+// script runner or the window. The driver and the BIOS call these hooks when
+// the program asks for input, waits for the display, or reads the clock.
+#pragma once
+
+#include <cstdint>
+
+class presenter {
+public:
+    virtual ~presenter() = default;
+    // The program reads the pointer (chart pointer operation 2).
+    virtual void pointer_polled() {}
+    // The program asks the BIOS whether a key is waiting, or waits for one.
+    virtual void keyboard_polled() {}
+    // The program's pacing call (chart display operation 24).
+    virtual void display_waited() {}
+    // The run-time clock: milliseconds since the program started.
+    virtual uint32_t clock_ms() { return 0; }
+};
+
+void set_presenter(presenter* p);  // nullptr: a presenter that does nothing
+presenter& current_presenter();

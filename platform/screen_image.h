@@ -1,0 +1,20 @@
+// What the stand-in display shows: the visible part of the page at the
+// viewport and zoom, top row first, as palette indexes or through the
+// palette as uploaded.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct indexed_image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // top row first
+};
+
+// The screen as shown. Places outside the page show index 0.
+indexed_image screen_indexes();
+// The whole page, one pixel per picture pixel, top row first.
+indexed_image page_indexes();
+// The screen through the uploaded palette, 0xFFRRGGBB per pixel.
+void screen_rgba(uint32_t* out);
