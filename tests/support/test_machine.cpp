@@ -66,7 +66,7 @@ std::string temporary_directory::read(const std::string& name) const {
 
 namespace {
 
-std::string quoted(const std::string& s) {
+std::string shell_quoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) {
         if (c == '\'')
@@ -86,9 +86,9 @@ run_result run_zpaint(const std::string& directory, const std::vector<std::strin
         std::ofstream out(script_path, std::ios::binary);
         out << script;
     }
-    std::string command = "cd " + quoted(directory) + " && " + quoted(ZP_BINARY) +
-                          " --headless --script=" + quoted(script_path);
-    for (const auto& a : arguments) command += " " + quoted(a);
+    std::string command = "cd " + shell_quoted(directory) + " && " + shell_quoted(ZP_BINARY) +
+                          " --headless --script=" + shell_quoted(script_path);
+    for (const auto& a : arguments) command += " " + shell_quoted(a);
     command += " 2>&1";
     run_result result;
     FILE* pipe = popen(command.c_str(), "r");

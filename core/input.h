@@ -1,0 +1,45 @@
+// Input polling: the pointer in picture coordinates, buttons, keys and the
+// shift state; the zoom keys, axis locks, grid snap and the viewport that
+// follows the pointer. Written only by poll_input and its helpers.
+#pragma once
+
+#include <cstdint>
+
+extern int16_t pointer_x;
+extern int16_t pointer_y;
+extern int16_t pointer_buttons;
+extern int16_t event_button;
+extern int16_t shift_state;  // bit 0 Shift, bit 1 Ctrl, bit 2 Alt
+extern int16_t key_code;     // 1..255 a character, 0x100 + scan code otherwise
+extern int16_t key_pending;
+extern int16_t view_x;
+extern int16_t view_y;
+extern int16_t zoom;
+extern int16_t scroll_margin;
+extern int32_t tablet_x_min, tablet_y_min, tablet_x_max, tablet_y_max;
+extern float tablet_scale;
+extern int32_t tablet_x_offset, tablet_y_offset;
+extern int16_t pointer_origin_x, pointer_origin_y;
+extern int16_t cursor_shown;
+extern int16_t cursor_drawn_x, cursor_drawn_y;
+extern int16_t move_count;
+
+// Events of wait_event.
+enum : int16_t {
+    event_pointer = 1,
+    event_key = 2,
+};
+
+// Modes of poll_input and wait_event.
+enum : int16_t {
+    mode_picture = 0,
+    mode_menu = 1,
+};
+
+void setup_pointer_mapping();
+void poll_input(int16_t mode);
+int16_t wait_event(int16_t mode);
+void wait_release();
+void follow_pointer(bool force);
+// Whether a key waits in the keyboard buffer, without taking it.
+bool key_waiting();

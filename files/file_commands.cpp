@@ -1,0 +1,4 @@
+#include "files/file_commands.h"
+
+// FIXME: no file command is built yet.
+void run_file_command(int16_t) {}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+# As root it installs what is missing; otherwise it prints the one command
+# that would, and stops.
+set -euo pipefail
+
+packages=(
+    g++ cmake make pkg-config
+    libsdl2-dev libpng-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    netpbm imagemagick ghostscript xvfb xdotool x11-apps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages; install them with:"
+    echo "sudo apt-get install -y ${missing[*]}"
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq "${missing[@]}" >/dev/null

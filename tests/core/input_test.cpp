@@ -1,0 +1,239 @@
+// Input polling: pointer mapping, zoom keys, axis locks, snapping and the
+// viewport, driven through the stand-in pointer and keyboard.
+#include <gtest/gtest.h>
+
+#include "core/input.h"
+#include "driver/display_driver.h"
+#include "platform/bios_keyboard.h"
+#include "platform/chart_display.h"
+#include "platform/chart_pointer.h"
+#include "platform/key_names.h"
+#include "platform/presenter.h"
+#include "platform/screen_image.h"
+#include "tests/support/test_machine.h"
+#include "tools/brush_state.h"
+
+namespace {
+
+void start(const std::vector<std::string>& machine = {}) {
+    install_test_machine(machine);
+    setup_pointer_mapping();
+    scroll_margin = scroll_step_x;
+    follow_pointer(true);
+}
+
+// The screen pixel whose centre shows picture pixel (x, y) at zoom 1 on a
+// page the size of the screen.
+void point_at(int x, int y) { chart_pointer_move_to_screen(x, screen_height - 1 - y); }
+
+void press(const char* name) {
+    uint16_t key = 0;
+    std::string error;
+    ASSERT_TRUE(parse_key(name, key, error)) << error;
+    bios_push_key(key);
+}
+
+TEST(PointerMapping, EveryScreenPixelLandsOnThePixelUnderIt) {
+    start();
+    for (int y = 0; y < 480; y += 7) {
+        for (int x = 0; x < 640; x += 5) {
+            chart_pointer_move_to_screen(x, y);
+            poll_input(mode_menu);
+            ASSERT_EQ(pointer_x, x);
+            ASSERT_EQ(pointer_y, 479 - y);
+        }
+    }
+}
+
+TEST(PointerMapping, DeviceOriginOfTheMappedAreaIsColumnZero) {
+    start();
+    // The mapped area starts tablet_x_offset units into the device range.
+    EXPECT_EQ(tablet_scale, 1.0f);
+    int32_t w = tablet_x_max - tablet_x_min + 1;
+    EXPECT_EQ(w - w / 20, 640);
+    EXPECT_EQ(tablet_x_offset, (tablet_x_max - 640 - tablet_x_min + 1) / 2);
+}
+
+TEST(Zoom, TabFromOneToTwoCentresOnThePointer) {
+    start();
+    point_at(400, 300);
+    poll_input(mode_picture);
+    press("Tab");
+    poll_input(mode_picture);
+    EXPECT_EQ(zoom, 2);
+    EXPECT_EQ(view_x, 240);
+    EXPECT_EQ(view_y, -60);
+    EXPECT_EQ(pointer_origin_x, 240);
+    EXPECT_EQ(pointer_origin_y, 180);
+    EXPECT_EQ(key_code, 32);
+    EXPECT_EQ(key_pending, 0);
+    EXPECT_EQ(chart_display().view_x, 240);
+    EXPECT_EQ(chart_display().view_y, -60);
+    EXPECT_EQ(chart_display().zoom, 2);
+}
+
+struct zoom_case {
+    int max_zoom;
+    const char* key;
+    std::vector<int> expected;
+};
+
+class ZoomSequence : public ::testing::TestWithParam<zoom_case> {};
+
+TEST_P(ZoomSequence, CyclesThroughTheFactors) {
+    const zoom_case& c = GetParam();
+    start({"--max-zoom=" + std::to_string(c.max_zoom)});
+    point_at(320, 240);
+    poll_input(mode_picture);
+    for (int expected : c.expected) {
+        press(c.key);
+        poll_input(mode_picture);
+        EXPECT_EQ(zoom, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ZoomSequence,
+                         ::testing::Values(zoom_case{8, "Tab", {2, 4, 8, 1}},
+                                           zoom_case{8, "Shift+Tab", {8, 4, 2, 1}},
+                                           zoom_case{6, "Tab", {2, 4, 1}},
+                                           zoom_case{6, "Shift+Tab", {6, 3, 1}}),
+                         [](const ::testing::TestParamInfo<zoom_case>& p) {
+                             return std::string(p.param.key[0] == 'T' ? "tab" : "shift_tab") +
+                                    "_max_" + std::to_string(p.param.max_zoom);
+                         });
+
+TEST(Zoom, TabIsAnOrdinaryKeyWhenTheDriverCannotZoom) {
+    start({"--max-zoom=1"});
+    press("Tab");
+    poll_input(mode_picture);
+    EXPECT_EQ(zoom, 1);
+    EXPECT_EQ(key_code, 9);
+    EXPECT_EQ(key_pending, 1);
+}
+
+TEST(AxisLocks, ShiftKeepsTheColumnCtrlTheRowBothFreeze) {
+    struct lock_case {
+        uint8_t bios;
+        int x, y;
+    };
+    const lock_case cases[] = {
+        {0, 300, 200},
+        {shift_left, 100, 200},
+        {shift_right, 100, 200},
+        {shift_ctrl, 300, 50},
+        {shift_left | shift_ctrl, 100, 50},
+    };
+    for (const auto& c : cases) {
+        start();
+        point_at(100, 50);
+        poll_input(mode_picture);
+        bios_set_shift_state(c.bios);
+        point_at(300, 200);
+        poll_input(mode_picture);
+        EXPECT_EQ(pointer_x, c.x) << int{c.bios};
+        EXPECT_EQ(pointer_y, c.y) << int{c.bios};
+    }
+}
+
+TEST(GridSnap, SnapsOnThePictureButNotInMenus) {
+    start();
+    drawing_flags = flag_snap;
+    brush_size = 10;
+    point_at(37, 59);
+    poll_input(mode_picture);
+    EXPECT_EQ(pointer_x, 30);
+    EXPECT_EQ(pointer_y, 50);
+    poll_input(mode_menu);
+    EXPECT_EQ(pointer_x, 37);
+    EXPECT_EQ(pointer_y, 59);
+}
+
+TEST(GridSnap, BrushSizeZeroDoesNotDivide) {
+    start();
+    drawing_flags = flag_snap;
+    brush_size = 0;
+    point_at(37, 59);
+    poll_input(mode_picture);
+    EXPECT_EQ(pointer_x, 37);
+}
+
+TEST(Viewport, NarrowPictureLeavesANegativeOrigin) {
+    // 320 columns on a 640-wide screen: pulling back inside the picture
+    // steps the origin below zero.
+    start({"--page=320x480"});
+    point_at(100, 100);
+    poll_input(mode_picture);
+    follow_pointer(true);
+    EXPECT_LT(view_x, 0);
+    EXPECT_EQ(chart_display().view_x, view_x);
+}
+
+TEST(Viewport, FollowsAPointerNearTheEdgeOfALargePage) {
+    start({"--page=1280x960"});
+    chart_pointer_move_to_screen(639, 0);  // top right of the page
+    poll_input(mode_picture);
+    EXPECT_EQ(pointer_x, 1279);
+    EXPECT_EQ(pointer_y, 959);
+    // Scrolled in steps of 16 past the margin (to 672, 512), then pulled back
+    // inside the page.
+    EXPECT_EQ(view_x, 1280 - 640);
+    EXPECT_EQ(view_y, 960 - 480);
+}
+
+TEST(Viewport, ZeroScrollStepStillEnds) {
+    start({"--page=1280x960", "--scroll=1,1"});
+    scroll_step_x = 0;
+    scroll_step_y = 0;
+    chart_pointer_move_to_screen(639, 0);
+    poll_input(mode_picture);
+    EXPECT_LE(view_x + 640, 1280);
+}
+
+TEST(WaitEvent, AKeyWinsOverAButtonInTheSamePoll) {
+    start();
+    chart_pointer_set_buttons(2);
+    press("a");
+    EXPECT_EQ(wait_event(mode_picture), event_key);
+    EXPECT_EQ(event_button, 2);
+    EXPECT_EQ(key_code, 'a');
+    EXPECT_EQ(key_pending, 0);
+}
+
+TEST(WaitEvent, ExtendedKeysCarryTheirScanCode) {
+    start();
+    press("F1");
+    EXPECT_EQ(wait_event(mode_picture), event_key);
+    EXPECT_EQ(key_code, 0x13B);
+}
+
+// Moves the pointer on some polls and types a key on a later one.
+class scripted_polls : public presenter {
+public:
+    void keyboard_polled() override {
+        ++polls;
+        if (polls == 3) point_at(160, 150);
+        if (polls == 5) point_at(170, 140);
+        if (polls == 8) bios_push_key(key_for_character('x'));
+    }
+    int polls = 0;
+};
+
+TEST(WaitEvent, ShowsTheCursorWhileWaitingAndRemovesIt) {
+    start();
+    drv_set_mode(write_replace);
+    drv_set_colour(5);
+    drv_fill_rect(100, 100, 200, 200);
+    indexed_image before = page_indexes();
+    point_at(150, 150);
+    scripted_polls polls;
+    set_presenter(&polls);
+    int16_t moves = move_count;
+    EXPECT_EQ(wait_event(mode_picture), event_key);
+    set_presenter(nullptr);
+    EXPECT_EQ(key_code, 'x');
+    EXPECT_EQ(move_count, moves + 3);  // drawn at three places
+    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_EQ(page_indexes().pixels, before.pixels);
+}
+
+}  // namespace
