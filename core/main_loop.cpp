@@ -1,0 +1,59 @@
+#include "core/main_loop.h"
+
+#include "core/input.h"
+#include "files/file_commands.h"
+#include "menu/item_actions.h"
+#include "menu/menu_runtime.h"
+#include "menu/menu_tables.h"
+#include "tools/tool_dispatcher.h"
+#include "tools/tool_state.h"
+
+int16_t quit_requested = 0;
+int16_t pending_file_command = 0;
+
+void handle_hot_key() {
+    int16_t k = key_code;
+    if (k < 128 && k >= 'a' && k <= 'z') {
+        k = static_cast<int16_t>(k - 32);
+        key_code = k;
+    }
+    if (k < 30) return;
+    int16_t menu = 0;
+    for (int i = 0; i < menu_def_count; ++i)
+        if (menu_defs[i].hot_key == k) menu = menu_defs[i].id;
+    int16_t item = 0;
+    if (menu == 0) {
+        for (int i = 0; i < menu_item_count; ++i)
+            if (menu_items[i].hot_key == k && (menu_items[i].flags & item_enabled))
+                item = static_cast<int16_t>(i);
+    }
+    if (menu != 0) show_menu(menu);
+    if (item != 0) {
+        int16_t done = 0;
+        int16_t next_menu = -1;
+        run_item_action(done, next_menu, menu_items[item]);
+        if (next_menu != -1) show_menu(next_menu);
+    }
+}
+
+void main_loop() {
+    quit_requested = 0;
+    do {
+        int16_t event = wait_event(mode_picture);
+        if (event == event_pointer) {
+            switch (pointer_buttons) {
+                case 1: show_menu(200); break;
+                case 2:
+                case 4: run_tool(current_tool); break;
+                case 3: show_menu(209); break;
+                default: break;
+            }
+        } else if (event == event_key) {
+            handle_hot_key();
+        }
+        if (pending_file_command != 0) {
+            run_file_command(pending_file_command);
+            pending_file_command = 0;
+        }
+    } while (quit_requested == 0);
+}

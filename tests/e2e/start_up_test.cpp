@@ -1,0 +1,144 @@
+// The real program through the headless runner: start-up, the command line,
+// the title screen and the zoom keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/test_machine.h"
+
+namespace {
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                                   dir.file("PAINT_MN.DAT"));
+    }
+    run_result run(const std::vector<std::string>& arguments, const std::string& script) {
+        return run_zpaint(dir.path(), arguments, script);
+    }
+    png_picture shot(const std::string& name) {
+        png_picture p;
+        EXPECT_TRUE(read_png(dir.file(name), p)) << name;
+        return p;
+    }
+    temporary_directory dir;
+};
+
+int lit_pixels(const png_picture& p, int x0, int y0, int x1, int y1) {
+    int lit = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) lit += p.palette[p.at(x, y)] != 0;
+    return lit;
+}
+
+TEST_F(StartUp, TitleShowsTitleAndCopyrightNearTheBottom) {
+    run_result r = run({}, "shot title.png\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    png_picture p = shot("title.png");
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 480);
+    // 640 x 480: cells of 8 x 19; the title box spans picture rows 61..76 and
+    // is drawn with 28-pixel characters centred on it, the copyright line in
+    // rows 9..19. Picture row y is screen row 479 - y.
+    EXPECT_GT(lit_pixels(p, 0, 479 - 90, 639, 479 - 50), 100);
+    EXPECT_GT(lit_pixels(p, 0, 479 - 25, 639, 479 - 5), 100);
+    EXPECT_EQ(lit_pixels(p, 0, 0, 639, 479 - 100), 0);
+}
+
+TEST_F(StartUp, AKeyEndsTheTitleAtOnce) {
+    // Far fewer than the 1000 polls of the title's ten seconds.
+    run_result r = run({}, "wait 5\nkey Esc\nwait 3\nshot after.png\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    png_picture p = shot("after.png");
+    EXPECT_EQ(lit_pixels(p, 40, 479 - 90, 639, 479 - 5), 0);  // the cursor sits at (0, 0)
+}
+
+TEST_F(StartUp, TitleEndsByItselfAfterTenSeconds) {
+    run_result r = run({}, "wait 1100\nshot after.png\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    png_picture p = shot("after.png");
+    EXPECT_EQ(lit_pixels(p, 40, 479 - 90, 639, 479 - 5), 0);  // the cursor sits at (0, 0)
+}
+
+struct vector_case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* output;  // expected as a part of the output
+};
+
+class VectorOption : public StartUp, public ::testing::WithParamInterface<vector_case> {};
+
+TEST_P(VectorOption, ChoosesTheInterrupt) {
+    const vector_case& c = GetParam();
+    run_result r = run(c.arguments, "key Esc\n");
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, VectorOption,
+    ::testing::Values(
+        vector_case{"equals", {"-I=7A"}, 0, ""}, vector_case{"lower_letter", {"-i:7A"}, 0, ""},
+        // Position 2 is skipped: the digits read are "A" and the end: 0xA0.
+        vector_case{"no_separator", {"-I7A"}, 1, "NO CHART DRIVER AT INTERRUPT A0"},
+        vector_case{"no_separator_found", {"-I7A", "--chart-vector=A0"}, 0, ""},
+        // Lower-case hexadecimal digits add nothing: 0x70.
+        vector_case{"lower_digit", {"-I=7a"}, 1, "NO CHART DRIVER AT INTERRUPT 70"},
+        vector_case{"moved_driver", {"-I=60", "--chart-vector=60"}, 0, ""},
+        vector_case{"driver_elsewhere", {"--chart-vector=60"}, 1, "NO CHART DRIVER AT INTERRUPT 7A"},
+        vector_case{"later_wins", {"-I=60", "-I=7A"}, 0, ""},
+        vector_case{"too_low", {"-I=1F"}, 0, "INVALID CHART INTERRUPT VECTOR\a\n"}),
+    [](const ::testing::TestParamInfo<vector_case>& p) { return std::string(p.param.name); });
+
+TEST_F(StartUp, MissingMenuFileEndsTheProgram) {
+    std::filesystem::remove(dir.file("PAINT_MN.DAT"));
+    run_result r = run({}, "key Esc\nwait 5\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "PAINT_MN.DAT NOT FOUND\a\n");
+}
+
+TEST_F(StartUp, MenuFileIsFoundWhateverItsCase) {
+    std::filesystem::rename(dir.file("PAINT_MN.DAT"), dir.file("paint_mn.dat"));
+    run_result r = run({}, "key Esc\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output.find("NOT FOUND"), std::string::npos) << r.output;
+}
+
+TEST_F(StartUp, UnknownMachineOptionIsRefused) {
+    run_result r = run({"--colours=999"}, "key Esc\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("unknown option '--colours=999'"), std::string::npos) << r.output;
+}
+
+TEST_F(StartUp, MalformedScriptLineIsNamed) {
+    run_result r = run({}, "key Esc\nclick 9 1 1\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find(":2:"), std::string::npos) << r.output;
+}
+
+// The width of the cursor's vertical stroke at the pointer's row in a shot.
+int stroke_width(const png_picture& p, int row) {
+    int widest = 0, run_length = 0;
+    for (int x = 0; x < p.width; ++x) {
+        run_length = p.palette[p.at(x, row)] != 0 ? run_length + 1 : 0;
+        widest = std::max(widest, run_length);
+    }
+    return widest;
+}
+
+TEST_F(StartUp, TabMagnifiesTheScreen) {
+    // The cursor is a plain cross; away from its centre a row crosses only
+    // its vertical stroke, one pixel wide at zoom 1, two at zoom 2.
+    run_result r = run({}, "key Esc\nmove 320 240\nwait 3\nshot z1.png\nkey Tab\nmove 321 240\n"
+                           "wait 3\nshot z2.png\nkey Shift+Tab\nmove 320 240\nwait 3\n"
+                           "shot z3.png\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(stroke_width(shot("z1.png"), 240 - 10), 1);
+    EXPECT_EQ(stroke_width(shot("z2.png"), 240 - 20), 2);
+    EXPECT_EQ(stroke_width(shot("z3.png"), 240 - 10), 1);
+}
+
+}  // namespace
