@@ -100,7 +100,8 @@ bool parse_script(const std::string& text, const std::string& name,
             if (!parse_key(w[1], key, why)) return fail(why);
             add(script_action_kind::key, 0, 0, key);
         } else if (verb == "type") {
-            std::string chars = line.substr(line.find("type") + 5);
+            size_t after = line.find("type") + 4;  // the separator follows
+            std::string chars = after < line.size() ? line.substr(after + 1) : std::string();
             if (chars.empty()) return fail("expected 'type TEXT'");
             for (char ch : chars) {
                 uint16_t key = key_for_character(ch);
