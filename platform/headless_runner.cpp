@@ -31,6 +31,12 @@ void headless_runner::keyboard_polled() {
             take_picture(action, action.kind == script_action_kind::page);
             continue;
         }
+        // This poll is the first of the N that pass with nothing new.
+        if (action.kind == script_action_kind::wait) {
+            if (action.value == 0) continue;
+            wait_left_ = action.value - 1;
+            return;
+        }
         apply(action);
         return;
     }
@@ -64,7 +70,7 @@ void headless_runner::apply(const script_action& action) {
         case script_action_kind::release:
             bios_set_shift_state(static_cast<uint8_t>(bios_shift_state() & ~action.value));
             break;
-        case script_action_kind::wait: wait_left_ = action.value; break;
+        case script_action_kind::wait:
         case script_action_kind::shot:
         case script_action_kind::page: break;
     }
