@@ -97,7 +97,7 @@ void transfer_rows(const int16_t* w, bool to_page) {
     if (data == nullptr) return;
     int step = y1 >= y0 ? 1 : -1;
     unsigned mask = (1u << bits) - 1;
-    bool aligned = x0 % ppw == 0 && x1 < page.width();
+    bool aligned = x0 >= 0 && x0 % ppw == 0 && x1 < page.width();
     for (size_t r = 0; r < rows; ++r) {
         int y = y0 + step * static_cast<int>(r);
         unsigned char* row = data + r * words * 2;
@@ -122,6 +122,7 @@ void transfer_rows(const int16_t* w, bool to_page) {
             for (int i = 0; i < ppw; ++i) {
                 int x = x0 + static_cast<int>(k) * ppw + i;
                 if (x > x1 || x >= page.width()) break;
+                if (x < 0) continue;  // left of the page: read as 0, never written
                 int shift = i * bits;
                 if (to_page) {
                     unsigned v = (word >> shift) & mask;
