@@ -1,0 +1,43 @@
+#include "menu/message_box.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "menu/item_actions.h"
+#include "menu/menu_runtime.h"
+#include "menu/string_table.h"
+
+namespace {
+
+constexpr int16_t first_line_string = 327;
+constexpr int16_t second_line_string = 328;
+constexpr int16_t notice_menu = 221;
+constexpr int16_t question_menu = 226;
+constexpr size_t line_length = 40;
+
+// Either text may already be one of the box's own lines, so both are taken
+// out before either line is written.
+std::string_view cut_line(const char* text, char (&held)[line_length + 1]) {
+    size_t length = 0;
+    while (text != nullptr && length < line_length && text[length] != 0) ++length;
+    if (length > 0) std::memcpy(held, text, length);
+    held[length] = 0;
+    return {held, length};
+}
+
+}  // namespace
+
+int16_t message_box(int16_t message_id, int16_t flags, const char* extra) {
+    char first[line_length + 1];
+    char second[line_length + 1];
+    std::string_view first_line = cut_line(lookup_string(message_id), first);
+    std::string_view second_line = cut_line((flags & box_show_extra) ? extra : "  ", second);
+    write_string(first_line_string, first_line);
+    write_string(second_line_string, second_line);
+    if ((flags & box_question) == 0) {
+        show_menu(notice_menu);
+        return 0;
+    }
+    show_menu(question_menu);
+    return dialog_answer == 1 ? 1 : 0;
+}

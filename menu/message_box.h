@@ -1,0 +1,13 @@
+// Message boxes: a message from the string table and a second line, shown
+// in the notice menu or the question menu of the menu file.
+#pragma once
+
+#include <cstdint>
+
+enum : int16_t {
+    box_show_extra = 1,  // the extra text is the second line
+    box_question = 2,    // ask, and tell whether the declining button was used
+};
+
+// Returns 1 when a question was declined, else 0. `extra` may be nullptr.
+int16_t message_box(int16_t message_id, int16_t flags, const char* extra);
