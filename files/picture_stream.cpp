@@ -1,0 +1,44 @@
+#include "files/picture_stream.h"
+
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "platform/dos_stream.h"
+
+size_t stream_source::read(void* data, size_t count) {
+    return dos_fread(data, 1, count, stream_);
+}
+
+bool stream_sink::write(const void* data, size_t count) {
+    return dos_fwrite(data, 1, count, stream_) == count;
+}
+
+int32_t stream_sink::tell() {
+    return dos_ftell(stream_);
+}
+
+bool stream_sink::seek(int32_t position) {
+    return dos_fseek(stream_, position, dos_seek_start) == 0;
+}
+
+size_t memory_source::read(void* data, size_t count) {
+    size_t left = size_ - position_;
+    if (count > left) count = left;
+    if (count > 0) std::memcpy(data, data_ + position_, count);
+    position_ += count;
+    return count;
+}
+
+bool memory_sink::write(const void* data, size_t count) {
+    if (count > capacity_ - position_) return false;
+    if (count > 0) std::memcpy(data_ + position_, data, count);
+    position_ += count;
+    if (position_ > size_) size_ = position_;
+    return true;
+}
+
+bool memory_sink::seek(int32_t position) {
+    if (position < 0 || static_cast<size_t>(position) > size_) return false;
+    position_ = static_cast<size_t>(position);
+    return true;
+}
