@@ -1,0 +1,36 @@
+// The native picture writer (*.DPI): an IFF FORM of type ZKBM, all numbers
+// little-endian, the FORM length counting the whole file, and each stored
+// row as a 16-bit code length and the native run-length code.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/rgb_entry.h"
+#include "tools/tool_state.h"
+
+class byte_sink;
+
+// Save modes.
+enum : int16_t {
+    save_display_layout = 0,  // the display's own planes or packed words
+    save_byte_pixels = 1,     // one byte per pixel
+};
+
+inline constexpr int row_buffer_bytes = 2304;
+// One coded row, or one packed row built from planes.
+extern uint8_t row_buffer[row_buffer_bytes];
+// The palette as it was when a picture was saved or a palette loaded.
+extern rgb_entry saved_palette[256];
+
+// Writes the rectangle and the palette into the file through a temporary file
+// beside it, which takes the file's place only when complete. Returns 0, or
+// -1 after message 404 (or 406 when the file could not be closed or put in
+// place); the old file is then untouched.
+int16_t save_picture_file(const rect& area, const char* name, int16_t save_mode);
+
+// The same file written into a sink; false when a write failed.
+bool write_picture(byte_sink& sink, const rect& area, int16_t save_mode);
+
+// Appends "." and the extension when the name holds no dot at all. The name
+// has room for `room` bytes; a name that would not fit is left as it is.
+void add_default_extension(char* name, const char* extension, int room = 80);
