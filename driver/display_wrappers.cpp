@@ -100,6 +100,8 @@ void row_call(uint16_t operation, int16_t x0, int16_t y0, int16_t x1, int16_t y1
     driver_block[5] = static_cast<int16_t>(at.segment);
     driver_block[6] = plane;
     display_call(operation, device);
+    // Lent for this call only, so that any number of buffers may take rows.
+    far_unregister(buffer);
 }
 
 }  // namespace
