@@ -1,7 +1,401 @@
 #include "files/picture_loader.h"
 
-// FIXME: picture files are not read yet; every file counts as missing.
-int16_t load_picture_file(rect& area, const char*, int16_t) {
-    area = rect{};
+#include <cstring>
+
+#include "core/boxes.h"
+#include "core/cursor.h"
+#include "core/input.h"
+#include "core/palette.h"
+#include "driver/display_driver.h"
+#include "driver/picture_row.h"
+#include "files/byte_order.h"
+#include "files/picture_stream.h"
+#include "files/picture_writer.h"
+#include "files/run_length.h"
+#include "menu/file_dialog.h"
+#include "menu/message_box.h"
+#include "platform/dos_stream.h"
+#include "tools/brush_state.h"
+
+int16_t colour_map[256];
+
+namespace {
+
+constexpr int bmhd_bytes = 20;
+constexpr int cmap_capacity = 768;
+constexpr int small_stamp = 64;
+
+// What the last file held, kept for inspection.
+char chunk_id[4];
+uint8_t bmhd_store[bmhd_bytes];
+uint8_t cmap_store[cmap_capacity];
+uint32_t cmap_length = 0;
+uint32_t form_length = 0;
+uint32_t bmhd_length = 0;
+uint32_t body_length = 0;
+
+// A bad file: thrown nowhere, just carried back.
+struct reader {
+    byte_source& source;
+    bool big_endian = false;
+
+    bool bytes(void* data, size_t count) { return source.read(data, count) == count; }
+    bool id(const char* expected) {
+        return bytes(chunk_id, 4) && std::memcmp(chunk_id, expected, 4) == 0;
+    }
+    bool long_value(uint32_t& value) {
+        uint8_t b[4];
+        if (!bytes(b, 4)) return false;
+        value = get_le32(b);
+        if (big_endian) value = swap_long_bytes(value);
+        return true;
+    }
+    bool pass_over(uint32_t count) {
+        uint8_t scratch[256];
+        while (count > 0) {
+            size_t step = count < sizeof scratch ? count : sizeof scratch;
+            if (!bytes(scratch, step)) return false;
+            count -= static_cast<uint32_t>(step);
+        }
+        return true;
+    }
+};
+
+// FIXME: the placement box is moved here until the tools publish drag_figure.
+void place_box(rect& r) {
+    const int16_t dx = static_cast<int16_t>(r.x1 - r.x0), dy = static_cast<int16_t>(r.y1 - r.y0);
+    int16_t ex = r.x1, ey = r.y1;
+    drv_set_mode(write_xor);
+    drv_set_colour(xor_colour);
+    drv_set_pattern(0xFFFF);
+    do {
+        draw_box(static_cast<int16_t>(ex - dx), static_cast<int16_t>(ey - dy), ex, ey);
+        const int16_t px = pointer_x, py = pointer_y;
+        do {
+            poll_input(mode_picture);
+        } while (pointer_x == px && pointer_y == py && pointer_buttons == 0 && key_code != 27);
+        draw_box(static_cast<int16_t>(ex - dx), static_cast<int16_t>(ey - dy), ex, ey);
+        ex = pointer_x;
+        ey = pointer_y;
+    } while (pointer_buttons == 0 && key_code != 27);
+    r = rect{static_cast<int16_t>(ex - dx), static_cast<int16_t>(ey - dy), ex, ey};
+}
+
+// FIXME: the stamp is plotted unscaled and unturned here until the brush
+// engine publishes plot_stamp_pixel.
+void paint_stamp_pixel(int16_t ox, int16_t oy, int16_t u, int16_t v) {
+    int x = ox + u, y = oy + v;
+    if (x < 0 || y < 0 || x >= picture_width || y >= picture_height) return;
+    drv_plot(static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+void rebuild_colour_map(int n) {
+    for (int j = 0; j < n; ++j) {
+        const int r = cmap_store[3 * j], g = cmap_store[3 * j + 1], b = cmap_store[3 * j + 2];
+        int16_t best = 0;
+        int32_t best_distance = 200000000;
+        for (int u = range_first; u <= range_last; ++u) {
+            if (u < 0 || u > 255) continue;
+            const int32_t dr = palette[u].red - r, dg = palette[u].green - g,
+                          db = palette[u].blue - b;
+            const int32_t d = dr * dr + dg * dg + db * db;
+            if (d < best_distance) {
+                best_distance = d;
+                best = static_cast<int16_t>(u);
+            }
+        }
+        colour_map[j] = best;
+    }
+}
+
+int words_for(int pixels, int per_word) {
+    return (pixels + per_word - 1) / per_word;
+}
+
+}  // namespace
+
+void packed_to_planes(int words, int bits, int q) {
+    const uint8_t* in = row_buffer;
+    std::memset(plane_buffers, 0, sizeof plane_buffers);
+    int position = 0;
+    const int limit = plane_buffer_bytes * 8;
+    for (int t = 0; t < words && 2 * t + 1 < row_buffer_bytes; ++t) {
+        const unsigned word = get_le16(in + 2 * t);
+        for (int k = 0; k < q && position < limit; ++k, ++position) {
+            const unsigned pixel = word >> (k * bits);
+            for (int m = 0; m < bits && m < plane_buffer_count; ++m) {
+                if ((pixel >> m) & 1u)
+                    plane_buffers[m][position / 8] = static_cast<uint8_t>(
+                        plane_buffers[m][position / 8] | (1u << (position % 8)));
+            }
+        }
+    }
+}
+
+void planes_to_packed(int words, int q) {
+    std::memset(row_buffer, 0, sizeof row_buffer);
+    const int bits = plane_count;
+    const int per_byte = pixels_per_word / 2 > 0 ? pixels_per_word / 2 : 1;
+    int pixel_index = 0;
+    for (int t = 0; t < words && 2 * t + 1 < plane_buffer_bytes; ++t) {
+        for (int s = 0; s < q; ++s, ++pixel_index) {
+            unsigned pixel = 0;
+            for (int m = 0; m < bits && m < plane_buffer_count; ++m) {
+                const unsigned word = get_le16(plane_buffers[m] + 2 * t);
+                pixel |= ((word >> s) & 1u) << m;
+            }
+            const int at = pixel_index / per_byte;
+            if (at >= row_buffer_bytes) return;
+            row_buffer[at] =
+                static_cast<uint8_t>(row_buffer[at] | (pixel << ((pixel_index % per_byte) * bits)));
+        }
+    }
+}
+
+int16_t read_picture(byte_source& source, rect& area, const char* name, int16_t mode) {
+    reader in{source};
+    const int16_t entry_planes = plane_count, entry_ppw = pixels_per_word;
+    bool switched = false;
+    auto bad_file = [&]() -> int16_t {
+        if (switched) {
+            plane_count = entry_planes;
+            pixels_per_word = entry_ppw;
+        }
+        message_box(403, box_show_extra, name);
+        return -1;
+    };
+
+    std::memset(plane_buffers, 0, sizeof plane_buffers);
+    std::memset(row_buffer, 0, sizeof row_buffer);
+
+    if (!in.id("FORM") || !in.long_value(form_length)) return bad_file();
+    if (!in.bytes(chunk_id, 4)) return bad_file();
+    bool ilbm = false;
+    if (std::memcmp(chunk_id, "ILBM", 4) == 0) {
+        ilbm = true;
+    } else if (std::memcmp(chunk_id, "ZKBM", 4) != 0) {
+        return bad_file();
+    }
+    in.big_endian = ilbm;
+    // The form length was read little-endian before the type was known.
+    if (ilbm) form_length = swap_long_bytes(form_length);
+    if (!in.id("BMHD") || !in.long_value(bmhd_length) || !in.bytes(bmhd_store, bmhd_bytes))
+        return bad_file();
+
+    const int compression = bmhd_store[10] == 0 ? 0 : bmhd_store[10] == 2 ? 2 : 1;
+    const int planes = bmhd_store[8];
+    if (planes < 1 || planes > 8) return bad_file();
+    const bool packed = !ilbm && bmhd_store[11] == 1;
+    uint16_t w16 = get_le16(bmhd_store), h16 = get_le16(bmhd_store + 2);
+    if (ilbm) {
+        w16 = swap_word_bytes(w16);
+        h16 = swap_word_bytes(h16);
+    }
+    const int w = w16, h = h16;
+    const int file_ppw = packed ? 16 / planes : 16;
+    const int file_rowbytes = words_for(w, file_ppw) * 2;
+    // Rows that would not fit the plane buffers are refused outright.
+    if (w < 1 || h < 1 || w > 32767 || h > 32767 || file_rowbytes > plane_buffer_bytes)
+        return bad_file();
+
+    int16_t x0 = area.x0, y0 = area.y0;
+    if (mode == load_interactive && w < screen_width / zoom - scroll_margin &&
+        h < screen_height / zoom - scroll_margin) {
+        rect box{static_cast<int16_t>(pointer_x - w / 2), static_cast<int16_t>(pointer_y - h / 2),
+                 static_cast<int16_t>(pointer_x + w / 2), static_cast<int16_t>(pointer_y + h / 2)};
+        place_box(box);
+        if (key_code == 27) {
+            key_code = 0;
+            return 0;
+        }
+        x0 = box.x0;
+        y0 = box.y0;
+    }
+    if (mode == load_centred) {
+        x0 = static_cast<int16_t>(screen_width / 2 - w / 2);
+        y0 = static_cast<int16_t>(screen_height / 2 - h / 2);
+    }
+
+    int vis_w = x0 + w > picture_width ? picture_width - x0 : w;
+    int vis_h = y0 + h > picture_height ? picture_height - y0 : h;
+    area = rect{x0, y0, static_cast<int16_t>(x0 + w - 1), static_cast<int16_t>(y0 + h - 1)};
+
+    const bool stamp = mode == load_as_brush;
+    const bool small = w < small_stamp && h < small_stamp;
+    if (stamp) {
+        vis_w = w;
+        vis_h = h;
+        stamp_width = static_cast<int16_t>(w);
+        stamp_height = static_cast<int16_t>(h);
+        plane_count = 8;
+        pixels_per_word = 2;
+        switched = true;
+    }
+    const int ppw = pixels_per_word;
+    const int display_rowbytes = vis_w > 0 ? words_for(vis_w, ppw) * 2 : 0;
+    if (display_rowbytes > plane_buffer_bytes) return bad_file();
+    int skip = 0;
+    int16_t write_x = x0;
+    if (x0 < 0 && !stamp) {
+        skip = words_for(-x0, ppw);
+        vis_w -= skip * ppw;
+        write_x = 0;
+    }
+
+    // The palette.
+    if (!in.id("CMAP") || !in.long_value(cmap_length)) return bad_file();
+    const uint32_t kept = cmap_length < cmap_capacity ? cmap_length : cmap_capacity;
+    // Colours past the 256th are passed over.
+    if (!in.bytes(cmap_store, kept) || !in.pass_over(cmap_length - kept)) return bad_file();
+    if (ilbm && (cmap_length & 1u) != 0 && !in.pass_over(1)) return bad_file();
+    const int n = static_cast<int>(kept / 3);
+    if (mode == load_interactive || mode == load_centred || mode == load_palette_only) {
+        for (int j = 0; j < n; ++j) {
+            palette[j] = rgb_entry{cmap_store[3 * j], cmap_store[3 * j + 1], cmap_store[3 * j + 2]};
+            saved_palette[j] = palette[j];
+        }
+        const int top = n < colour_count ? n : colour_count;
+        if (top > 0) drv_set_palette(0, static_cast<int16_t>(top - 1), palette);
+    } else if ((mode == load_as_brush || mode == load_stamp_map) && colour_map[0] == -1) {
+        rebuild_colour_map(n);
+    }
+    if (mode == load_palette_only || mode == load_stamp_map) return 0;
+
+    // Chunks an ILBM file may hold before its body.
+    if (!in.bytes(chunk_id, 4)) return bad_file();
+    while (ilbm && std::memcmp(chunk_id, "BODY", 4) != 0) {
+        uint32_t length = 0;
+        if (!in.long_value(length) || !in.pass_over(length) ||
+            ((length & 1u) != 0 && !in.pass_over(1)) || !in.bytes(chunk_id, 4))
+            return bad_file();
+    }
+    if (std::memcmp(chunk_id, "BODY", 4) != 0 || !in.long_value(body_length)) return bad_file();
+
+    drv_set_mode(write_replace);
+    if (mode == load_interactive && (1 << planes) < colour_count && vis_w > 0 && vis_h > 0) {
+        drv_set_pattern(0xFFFF);
+        drv_set_colour(0);
+        drv_fill_rect(x0, y0, static_cast<int16_t>(x0 + vis_w - 1),
+                      static_cast<int16_t>(y0 + vis_h - 1));
+    }
+
+    const int stored_rows = packed ? 1 : planes;
+    const bool visible = vis_w > 0 && vis_h > 0;
+    for (int j = 0; visible && j < vis_h; ++j) {
+        if (key_waiting()) break;
+        const int y = y0 + vis_h - 1 - j;
+        const int16_t row = static_cast<int16_t>(y);
+        for (int i = 0; i < stored_rows; ++i) {
+            uint8_t* plane = plane_buffers[i];
+            if (compression == 0) {
+                if (!in.bytes(plane, static_cast<size_t>(file_rowbytes))) return bad_file();
+                if (ilbm)
+                    for (int b = 0; b < file_rowbytes; ++b) plane[b] = reverse_byte_bits(plane[b]);
+            } else if (compression == 1) {
+                if (!decode_byterun1(source, row_buffer, static_cast<size_t>(file_rowbytes)))
+                    return bad_file();
+                for (int b = 0; b < file_rowbytes; ++b)
+                    plane[b] = ilbm ? reverse_byte_bits(row_buffer[b]) : row_buffer[b];
+            } else {
+                uint8_t length[2];
+                if (!in.bytes(length, 2)) return bad_file();
+                const uint16_t c = get_le16(length);
+                // A code longer than the row buffer, or one that decodes past the
+                // plane buffer, makes the file bad.
+                if (c > row_buffer_bytes || !in.bytes(row_buffer, c)) return bad_file();
+                bool overran = false;
+                unpack_row(plane, row_buffer, static_cast<int16_t>(c), plane_buffer_bytes, overran);
+                if (overran) return bad_file();
+            }
+
+            const int16_t right = static_cast<int16_t>(write_x + vis_w - 1);
+            const size_t room = static_cast<size_t>(plane_buffer_bytes - 2 * skip);
+            if (packed_pixels == 1 || stamp) {
+                const uint8_t* from = nullptr;
+                if (packed) {
+                    if (plane_count <= 4 && planes == 8 && !stamp) {
+                        for (int t = 0; t < display_rowbytes / 2; ++t) {
+                            const uint8_t* p = plane + 4 * t;
+                            const unsigned word = (p[0] % 16u) + (p[1] % 16u) * 16u +
+                                                  (p[2] % 16u) * 256u + (p[3] % 16u) * 4096u;
+                            put_le16(plane + 2 * t, static_cast<uint16_t>(word));
+                        }
+                    } else if (plane_count == 8 && planes < 5) {
+                        for (int b = display_rowbytes / 2 - 1; b >= 0; --b) {
+                            const uint8_t v = plane[b];
+                            plane[2 * b] = static_cast<uint8_t>(v & 0x0F);
+                            plane[2 * b + 1] = static_cast<uint8_t>(v >> 4);
+                        }
+                    }
+                    if (stamp) {
+                        std::memcpy(row_buffer, plane, plane_buffer_bytes);
+                        from = row_buffer;
+                    } else if (y >= 0) {
+                        drv_write_row(write_x, row, right, row, static_cast<int16_t>(i),
+                                      plane + 2 * skip, room);
+                    }
+                } else if (i == planes - 1) {
+                    planes_to_packed(words_for(vis_w + skip * ppw, 16), 16);
+                    if (stamp) {
+                        from = row_buffer;
+                    } else if (y >= 0) {
+                        // A packed display takes its rows as plane 0.
+                        drv_write_row(write_x, row, right, row, 0, row_buffer + 2 * skip, room);
+                    }
+                }
+                if (from != nullptr) {
+                    const int v_row = h - 1 - j;
+                    for (int k = 0; k < w; ++k) {
+                        const int v = from[k];
+                        if (v == colour_2) continue;
+                        const int16_t c = colour_map[v];
+                        drv_set_colour(c);
+                        paint_stamp_pixel(x0, y0, static_cast<int16_t>(k),
+                                          static_cast<int16_t>(v_row));
+                        if (small) stamp_pixels[v_row * w + k] = static_cast<uint8_t>(c);
+                    }
+                }
+            } else if (packed) {
+                std::memcpy(row_buffer, plane, static_cast<size_t>(file_rowbytes));
+                packed_to_planes(file_rowbytes / 2, planes, file_ppw);
+                for (int k = 0; k < plane_count && y >= 0; ++k)
+                    drv_write_row(write_x, row, right, row, static_cast<int16_t>(k),
+                                  plane_buffers[k] + 2 * skip, room);
+            } else if (i < plane_count && y >= 0) {
+                drv_write_row(write_x, row, right, row, static_cast<int16_t>(i), plane + 2 * skip,
+                              room);
+            }
+        }
+    }
+
+    if (stamp) {
+        plane_count = entry_planes;
+        pixels_per_word = entry_ppw;
+        stamp_in_memory = small ? 1 : 0;
+    }
     return 0;
+}
+
+int16_t load_picture_file(rect& area, const char* name, int16_t mode) {
+    dos_stream* stream = dos_fopen(name, "rb", dos_stream_buffer_max);
+    if (stream == nullptr) {
+        area = rect{};
+        if (mode == load_interactive) message_box(402, box_show_extra, name);
+        return -1;
+    }
+    stream_source source(stream);
+    int16_t result = read_picture(source, area, name, mode);
+    dos_fclose(stream);
+    return result;
+}
+
+int16_t picture_file_io(int16_t operation, rect& area, char* name) {
+    add_default_extension(name, "DPI");
+    if (operation == 1) return load_picture_file(area, name, load_interactive);
+    if (operation == 2) {
+        int16_t result = save_picture_file(area, name, save_display_layout);
+        listing_current = 0;
+        return result;
+    }
+    return -1;
 }
