@@ -1,0 +1,144 @@
+// IFF ILBM pictures written by another program (netpbm's ppmtoilbm, made in
+// the test): 1, 4 and 8 planes, compressed and not, on several displays,
+// and chunks where the loader must pass over them or refuse them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "core/palette.h"
+#include "files/picture_loader.h"
+#include "files/picture_stream.h"
+#include "tests/files/picture_fixture.h"
+
+namespace {
+
+constexpr int width = 37, height = 5;
+
+struct colour {
+    uint8_t r, g, b;
+    bool operator==(const colour&) const = default;
+};
+
+colour colour_of(int i) {
+    return {static_cast<uint8_t>(i * 37 % 256), static_cast<uint8_t>(i * 91 % 256),
+            static_cast<uint8_t>(i)};
+}
+int index_at(int x, int row, int colours) {
+    return (x * 3 + row * 7 + x * row) % colours;
+}
+
+class IlbmFiles : public picture_machine {
+  protected:
+    // A picture of `colours` colours through ppmtoilbm, top row first.
+    std::vector<uint8_t> make_ilbm(int colours, int planes, bool compress) {
+        std::ofstream ppm(dir.file("in.ppm"), std::ios::binary);
+        ppm << "P6\n" << width << " " << height << "\n255\n";
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x) {
+                colour c = colour_of(index_at(x, row, colours));
+                ppm << c.r << c.g << c.b;
+            }
+        ppm.close();
+        std::string command = "ppmtoilbm -fixplanes " + std::to_string(planes) +
+                              (compress ? " -compress" : " -nocompress") + " '" +
+                              dir.file("in.ppm") + "' > '" + dir.file("out.iff") + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return file_bytes(dir, "out.iff");
+    }
+    int16_t load(const std::vector<uint8_t>& file, int16_t mode = load_interactive) {
+        memory_source source(file.data(), file.size());
+        rect area{0, 0, 0, 0};
+        return read_picture(source, area, "C:\\IN.IFF", mode);
+    }
+    // Every pixel shows the file's colour, as far as the display's planes go.
+    void expect_picture(int colours) {
+        const int mask = chart_display().page.colour_mask();
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x) {
+                colour want = colour_of(index_at(x, row, colours));
+                int index = -1;
+                for (int j = 0; j < 256 && index < 0; ++j)
+                    if (colour{uint8_t(palette[j].red), uint8_t(palette[j].green),
+                               uint8_t(palette[j].blue)} == want)
+                        index = j;
+                ASSERT_GE(index, 0) << "colour missing from the palette";
+                ASSERT_EQ(pixel(x, height - 1 - row), index & mask) << x << "," << row;
+            }
+    }
+};
+
+size_t find_id(const std::vector<uint8_t>& f, const char* id) {
+    for (size_t i = 12; i + 4 <= f.size(); ++i)
+        if (std::memcmp(f.data() + i, id, 4) == 0) return i;
+    return f.size();
+}
+
+std::vector<uint8_t> chunk(const char* id, std::vector<uint8_t> data) {
+    std::vector<uint8_t> c(id, id + 4);
+    uint32_t n = static_cast<uint32_t>(data.size());
+    for (int s = 24; s >= 0; s -= 8) c.push_back(static_cast<uint8_t>(n >> s));
+    c.insert(c.end(), data.begin(), data.end());
+    if (n % 2) c.push_back(0);  // the IFF pad byte
+    return c;
+}
+
+TEST_F(IlbmFiles, LoadWithTheirPixelsAndPalette) {
+    struct ilbm_case {
+        const char* layout;
+        int colours, planes;
+        bool compress;
+    };
+    const ilbm_case cases[] = {
+        {"packed8", 2, 1, true},   {"packed8", 2, 1, false},  {"packed8", 16, 4, true},
+        {"packed8", 16, 4, false}, {"packed8", 200, 8, true}, {"packed8", 200, 8, false},
+        {"planar4", 16, 4, true},  {"planar4", 200, 8, true}, {"packed4", 16, 4, false},
+        {"packed4", 200, 8, true}, {"planar1", 2, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " planes " + std::to_string(c.planes) +
+                     (c.compress ? " compressed" : ""));
+        start(c.layout);
+        auto file = make_ilbm(c.colours, c.planes, c.compress);
+        ASSERT_EQ(file[30], c.compress ? 1 : 0);
+        ASSERT_EQ(load(file), 0);
+        EXPECT_EQ(message(), "");
+        expect_picture(c.colours);
+    }
+}
+
+TEST_F(IlbmFiles, ChunksBeforeTheBodyArePassedOverButNotBeforeThePalette) {
+    start("packed8");
+    const auto file = make_ilbm(16, 4, true);
+    const size_t body = find_id(file, "BODY"), cmap = find_id(file, "CMAP");
+    ASSERT_LT(body, file.size());
+
+    auto extra = file;
+    auto crng = chunk("CRNG", {0, 0, 0x0A, 0xAA, 0, 1, 1, 5});
+    auto odd = chunk("ANNO", {'h', 'i', '!'});
+    extra.insert(extra.begin() + static_cast<long>(body), odd.begin(), odd.end());
+    extra.insert(extra.begin() + static_cast<long>(body), crng.begin(), crng.end());
+    ASSERT_EQ(load(extra), 0);
+    expect_picture(16);
+
+    auto early = file;
+    early.insert(early.begin() + static_cast<long>(cmap), crng.begin(), crng.end());
+    EXPECT_EQ(load(early), -1);
+    EXPECT_EQ(message(), "Cannot read the file:");
+    EXPECT_EQ(message_name(), "C:\\IN.IFF");
+}
+
+TEST_F(IlbmFiles, WithoutABodyOnlyThePaletteLoads) {
+    start("packed8");
+    auto file = make_ilbm(16, 4, true);
+    file.resize(find_id(file, "BODY"));
+    colour_map[0] = -1;
+    EXPECT_EQ(load(file, load_palette_only), 0);
+    EXPECT_EQ(load(file, load_stamp_map), 0);
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(load(file, load_interactive), -1);
+    EXPECT_EQ(message(), "Cannot read the file:");
+}
+
+}  // namespace
