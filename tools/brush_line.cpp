@@ -1,0 +1,64 @@
+#include "tools/brush_line.h"
+
+#include <cstdlib>
+
+#include "core/input.h"
+#include "tools/brush_engine.h"
+#include "tools/brush_state.h"
+#include "tools/spray.h"
+
+namespace {
+int16_t word(int v) {
+    return static_cast<int16_t>(v);
+}
+int16_t sign(int v) {
+    return word((v > 0) - (v < 0));
+}
+}  // namespace
+
+void brush_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t shape, int16_t step) {
+    dab_brush(x0, y0, 0, 0, shape);
+    int16_t dx = word(std::abs(x1 - x0)), dy = word(std::abs(y1 - y0));
+    int16_t sx = sign(x1 - x0), sy = sign(y1 - y0);
+    bool steep = dy > dx;
+    if (steep) {
+        int16_t t = dx;
+        dx = dy;
+        dy = t;
+    }
+    int16_t err = word(2 * dy - dx);
+    int16_t n = (drawing_flags & flag_spray) ? spray_density : int16_t{0};
+    int16_t count = 0;
+    int16_t x = x0, y = y0;
+    for (int i = 0; i < dx; ++i) {
+        if (key_waiting()) break;
+        if (n > 1) {
+            for (int k = 0; k < n; ++k) {
+                colour_step(count, step);
+                int16_t oy = spray_offset(spray_radius);
+                int16_t ox = spray_offset(spray_radius);
+                dab_brush(word(x + ox), word(y + oy), 0, 0, shape);
+            }
+        } else {
+            colour_step(count, step);
+            dab_brush(x, y, sx, sy, shape);
+        }
+        if (steep) {
+            y = word(y + sy);
+        } else {
+            x = word(x + sx);
+        }
+        if (err >= 0) {
+            // The corner dab keeps the line 4-connected.
+            dab_brush(x, y, sx, sy, shape);
+            if (steep) {
+                x = word(x + sx);
+            } else {
+                y = word(y + sy);
+            }
+            err = word(err - 2 * dx);
+        }
+        err = word(err + 2 * dy);
+    }
+    dab_brush(x, y, 0, 0, shape);
+}

@@ -1,0 +1,101 @@
+#include "tools/fill_span.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/input.h"
+#include "core/palette.h"
+#include "driver/display_driver.h"
+#include "tools/brush_state.h"
+#include "tools/fill_state.h"
+#include "tools/spray.h"
+
+namespace {
+
+int16_t word(int v) {
+    return static_cast<int16_t>(v);
+}
+
+// The range colour at `part` of the way (in units of `whole`), clamped to
+// the range; the position is bounded first so that the conversion is exact.
+int16_t gradient_colour(double part, double whole) {
+    int n = range_last - range_first + 1;
+    double t = n * part / whole;
+    if (!(t > -1.0)) t = -1.0;  // also NaN
+    if (t > n) t = n;
+    int k = range_first + static_cast<int>(t);
+    if (k < range_first) k = range_first;
+    if (k > range_last) k = range_last;
+    return word(k);
+}
+
+void gradient_span(int16_t xa, int16_t xb, int16_t y) {
+    if (gradient.radius > 0) {
+        double dy = std::abs(gradient.y0 - y);
+        for (int x = xa; x <= xb; ++x) {
+            if (key_waiting()) return;
+            double dx = std::abs(gradient.x0 - x);
+            double d = std::sqrt(dx * dx + dy * dy);
+            int16_t j = spray_offset(gradient_jitter);
+            drv_set_colour(gradient_colour(d + j, gradient.radius));
+            drv_plot(word(x), y);
+        }
+        return;
+    }
+    double gx = gradient.x1 - gradient.x0, gy = gradient.y1 - gradient.y0;
+    double len = std::sqrt(gx * gx + gy * gy);
+    // A gradient of no length would divide by zero; give it one pixel.
+    if (len == 0.0) len = 1.0;
+    double a = std::atan2(gy, gx);
+    double cs = std::cos(a), sn = std::sin(a);
+    for (int x = xa; x <= xb; ++x) {
+        if (key_waiting()) return;
+        int16_t j = spray_offset(gradient_jitter);
+        double p = (x - gradient.x0) * cs + (y - gradient.y0) * sn + j;
+        drv_set_colour(gradient_colour(p, len));
+        drv_plot(word(x), y);
+    }
+}
+
+int wrap(int value, int size) {
+    int m = value % size;
+    return m < 0 ? m + size : m;
+}
+
+void pattern_span(int16_t xa, int16_t xb, int16_t y) {
+    int w = pattern_width < 1 ? 1 : pattern_width > pattern_side ? pattern_side : pattern_width;
+    int h = pattern_height < 1 ? 1 : pattern_height > pattern_side ? pattern_side : pattern_height;
+    int row = wrap(y, h) * w;
+    for (int x = xa; x <= xb; ++x) {
+        if (key_waiting()) return;
+        drv_set_colour(pattern_pixels[row + wrap(x, w)]);
+        drv_plot(word(x), y);
+    }
+}
+
+}  // namespace
+
+span_style current_span_style() {
+    if (event_button == 4) return span_style::solid;
+    if (drawing_flags & flag_fill_gradient) return span_style::gradient;
+    if (drawing_flags & flag_fill_pattern) return span_style::pattern;
+    if (drawing_flags & flag_fill_solid) return span_style::solid;
+    return span_style::none;
+}
+
+void fill_span(int16_t x_left, int16_t x_right, int16_t y) {
+    if (x_left > x_right) return;
+    switch (current_span_style()) {
+        case span_style::gradient:
+            gradient_span(x_left, x_right, y);
+            break;
+        case span_style::pattern:
+            pattern_span(x_left, x_right, y);
+            break;
+        case span_style::solid:
+            drv_line(x_left, y, x_right, y);
+            break;
+        case span_style::none:
+            break;
+    }
+}

@@ -1,0 +1,60 @@
+#include "tools/region_tools.h"
+
+#include <cstring>
+
+#include "core/input.h"
+#include "driver/display_driver.h"
+#include "tools/brush_state.h"
+#include "tools/rubber_band.h"
+#include "tools/tool_state.h"
+
+char clip_file[clip_file_bytes];
+
+namespace {
+
+int16_t word(int v) {
+    return static_cast<int16_t>(v);
+}
+
+void sort_pair(int16_t& a, int16_t& b) {
+    if (a > b) {
+        int16_t t = a;
+        a = b;
+        b = t;
+    }
+}
+
+void save_region(bool cut) {
+    clip_rect = rect{0, 0, screen_width, screen_height};
+    rubber_band(clip_rect.x0, clip_rect.y0, clip_rect.x1, clip_rect.y1, figure_box);
+    sort_pair(clip_rect.x0, clip_rect.x1);
+    sort_pair(clip_rect.y0, clip_rect.y1);
+    stamp_width = word(clip_rect.x1 - clip_rect.x0 + 1);
+    stamp_height = word(clip_rect.y1 - clip_rect.y0 + 1);
+    stamp_in_memory = 0;
+    if (clip_file[0] == 0) std::strcpy(clip_file, "DEFAULT.DPI");
+    // FIXME: the picture writer is not there yet; the region is not saved
+    // (save_picture_file of clip_rect to clip_file, save mode 1).
+    if (cut) {
+        drv_set_mode(write_replace);
+        drv_set_colour(colour_2);
+        drv_set_pattern(0xFFFF);
+        drv_fill_rect(clip_rect.x0, clip_rect.y0, clip_rect.x1, clip_rect.y1);
+    }
+    current_tool = previous_tool;
+    std::strncpy(stamp_file, clip_file, stamp_file_bytes - 1);
+    stamp_file[stamp_file_bytes - 1] = 0;
+    // FIXME: colour_map entry 0 = -1 (rebuild the stamp's map at its next
+    // load) once the picture loader owns the map.
+    stamp_scaled = 0;
+    wait_release();
+}
+
+}  // namespace
+
+void action_cut_region() {
+    save_region(true);
+}
+void action_copy_region() {
+    save_region(false);
+}

@@ -1,0 +1,110 @@
+#include "tools/text_tool.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/boxes.h"
+#include "core/cursor.h"
+#include "core/input.h"
+#include "driver/display_driver.h"
+#include "platform/bios_keyboard.h"
+#include "tools/brush_state.h"
+#include "tools/figures.h"
+#include "tools/rubber_band.h"
+#include "tools/tool_state.h"
+
+namespace {
+
+constexpr int16_t key_escape = 27;
+constexpr int16_t key_enter = 13;
+constexpr int16_t key_backspace = 8;
+constexpr int text_limit = text_buffer_bytes - 1;
+
+int16_t word(int v) {
+    return static_cast<int16_t>(v);
+}
+
+// Lays the text along the baseline and leaves x1 where it ends.
+// FIXME: vector fonts are not drawn yet; as with no font loaded, nothing is
+// drawn and the text ends two pixels after the start.
+void text_along(const char*, int16_t x0, int16_t, int16_t& x1, int16_t, int16_t) {
+    x1 = word(x0 + 2);
+}
+
+void text_preview(const char* text, int16_t x0, int16_t y0, int16_t& x1, int16_t y1) {
+    text_along(text, x0, y0, x1, y1, 0);
+    draw_box(x1, y0, word(x1 + char_width), word(y0 + char_height));
+}
+
+}  // namespace
+
+void draw_text_preview(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    text_along(text_buffer, x0, y0, x1, y1, 0);
+}
+
+void draw_text_final(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    text_along(text_buffer, x0, y0, x1, y1, brush_shape);
+}
+
+int16_t enter_text(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, char* text, int16_t) {
+    drv_set_mode(write_xor);
+    drv_set_colour(xor_colour);
+    drv_set_pattern(0xFFFF);
+    size_t n = std::strlen(text);
+    int16_t last_key = 0;
+    for (;;) {
+        text_preview(text, x0, y0, x1, y1);
+        if (last_key == key_enter || n >= text_limit) break;
+        while (!key_waiting()) {
+        }
+        text_preview(text, x0, y0, x1, y1);
+        uint16_t key = bios_read_key();
+        uint8_t character = static_cast<uint8_t>(key & 0xFF);
+        last_key = character != 0 ? int16_t{character} : word(0x100 + (key >> 8));
+        if (last_key == key_escape) return -1;
+        if (last_key == key_backspace) {
+            if (n > 0) text[--n] = 0;
+        } else if (last_key != key_enter) {
+            text[n++] = static_cast<char>(last_key & 0xFF);
+            text[n] = 0;
+        }
+    }
+    text_preview(text, x0, y0, x1, y1);
+    return 0;
+}
+
+void action_write_text() {
+    text_flags = (drawing_flags & flag_text_slant) ? int16_t{4} : int16_t{0};
+    if (drawing_flags & flag_text_underline) text_flags = word(text_flags + 1);
+    text_buffer[0] = 0;
+    figure = rect{pointer_x, pointer_y, word(pointer_x + char_width), pointer_y};
+    if (enter_text(figure.x0, figure.y0, figure.x1, figure.y1, text_buffer, text_flags) == -1) {
+        return;
+    }
+    wait_release();
+    drag_figure(figure.x0, figure.y0, figure.x1, figure.y1, figure_text);
+    if (drawing_flags & flag_text_baseline) {
+        figure = rect{0, 0, picture_width, picture_height};
+        rubber_band(figure.x0, figure.y0, figure.x1, figure.y1, figure_text);
+        if (figure.x1 == figure.x0 && figure.y1 == figure.y0) {
+            // A baseline of no length lays the text out horizontally.
+            figure.x1 = word(figure.x0 + char_width);
+        } else {
+            drag_figure(figure.x0, figure.y0, figure.x1, figure.y1, figure_text);
+        }
+    }
+    if (key_code != key_escape)
+        draw_figure(figure.x0, figure.y0, figure.x1, figure.y1, figure_text);
+    key_code = 0;
+    wait_release();
+}
+
+void action_size_text() {
+    figure = rect{0, 0, word(screen_width / 2), word(screen_height / 2)};
+    key_code = 0;
+    rubber_band(figure.x0, figure.y0, figure.x1, figure.y1, figure_box);
+    char_width = word(std::abs(figure.x1 - figure.x0) + 1);
+    char_height = word(std::abs(figure.y1 - figure.y0) + 1);
+    wait_release();
+    current_tool = previous_tool;
+}
