@@ -1,8 +1,260 @@
 #include "menu/menu_runtime.h"
 
+#include <cstdio>
+
+#include "core/input.h"
+#include "core/palette.h"
+#include "driver/display_driver.h"
+#include "menu/file_dialog.h"
+#include "menu/item_actions.h"
+#include "menu/item_drawing.h"
+#include "menu/item_tracking.h"
+#include "menu/screen_save.h"
+#include "menu/text_field.h"
+#include "tools/region_select.h"
+#include "tools/tool_state.h"
+
 int16_t active_text_field = 0;
 int16_t text_sel_start = 0;
 int16_t text_sel_end = 0;
+int16_t keep_menu_image = 0;
 
-// FIXME: menus are not shown yet; the caller goes on as if the user left at once.
-void show_menu(int16_t) {}
+namespace {
+
+constexpr int16_t key_esc = 27;
+constexpr int16_t key_end = 335;
+constexpr int16_t shift_bit = 0x01;
+constexpr int16_t alt_bit = 0x04;
+constexpr int16_t no_menu = -1;
+constexpr int16_t no_previous = -2;
+constexpr int16_t region_whole_view_switch = 861;
+constexpr int16_t region_drag_switch = 862;
+
+int16_t w16(int v) {
+    return static_cast<int16_t>(v);
+}
+
+bool item_is_on(int16_t id) {
+    return (menu_items[find_item(id)].flags & item_on) != 0;
+}
+
+// Menus before which the part of the picture that an export works on is chosen.
+bool chooses_file_region(int16_t id) {
+    return id == 230 || id == 232 || id == 236 || id == 240 || id == 247;
+}
+
+const menu_def* find_menu(int16_t id) {
+    for (int i = 0; i < menu_def_count; ++i)
+        if (menu_defs[i].id == id) return &menu_defs[i];
+    return nullptr;
+}
+
+// The item index behind the menu's k-th reference.
+menu_item& item_of(const menu_def& menu, int k) {
+    return menu_items[find_item(menu_refs[(menu.first_ref + k) % menu_ref_capacity])];
+}
+
+void upload_colours(const rgb_entry* colours) {
+    drv_set_palette(0, interface_top, colours);
+}
+
+void zoom_to_one() {
+    zoom = 1;
+    view_x = w16(pointer_x - screen_width / 2);
+    view_y = w16(screen_height / 2 + pointer_y - screen_height);
+    follow_pointer(true);
+}
+
+void zoom_back(int16_t factor) {
+    zoom = factor;
+    view_x = w16(pointer_x - (screen_width / zoom) / 2);
+    view_y = w16((screen_height / zoom) / 2 + pointer_y - screen_height);
+    follow_pointer(true);
+}
+
+void choose_file_region(const rgb_entry* menu_colours) {
+    if (item_is_on(region_drag_switch)) {
+        // The user drags the box over the picture in its own colours.
+        upload_colours(palette);
+        select_region(file_region, 2);
+        upload_colours(menu_colours);
+    } else {
+        select_region(file_region, item_is_on(region_whole_view_switch) ? 1 : 0);
+    }
+}
+
+// A menu's layout pass: its text field, its colours and where it goes.
+struct menu_layout {
+    int16_t dx = 0, dy = 0, h = 0;
+    int16_t save_mask = 0;
+};
+
+menu_layout lay_out(const menu_def& menu, int16_t anchor_x, int16_t anchor_y,
+                    rgb_entry* menu_colours) {
+    active_text_field = 0;
+    int16_t x0 = w16(picture_width - 1), y0 = w16(picture_height - 1), x1 = 0, y1 = 0;
+    for (int k = 0; k < menu.item_count; ++k) {
+        const menu_item& item = item_of(menu, k);
+        if (item.x0 < x0) x0 = item.x0;
+        if (item.y0 < y0) y0 = item.y0;
+        if (item.x1 > x1) x1 = item.x1;
+        if (item.y1 > y1) y1 = item.y1;
+        if (item.kind == kind_text_field) {
+            active_text_field = item.id;
+            text_sel_start = 0;
+            text_sel_end = item.value;
+            file_dialog(5, 0, item.id);
+        }
+        if (item.kind == kind_palette)
+            for (int i = 0; i <= interface_top; ++i) menu_colours[i] = palette[i];
+    }
+    menu_layout l;
+    auto w = w16(x1 - x0 + 1);
+    l.h = w16(y1 - y0 + 1);
+    int16_t left = 0, bottom = 0;
+    place_menu(anchor_x, anchor_y, w, l.h, left, bottom);
+    l.dx = w16(left - x0);
+    l.dy = w16(bottom - y0);
+    l.save_mask = save_screen(left, bottom, w16(left + w - 1), w16(bottom + l.h - 1));
+    return l;
+}
+
+void draw_menu(const menu_def& menu, const menu_layout& l) {
+    for (int k = 0; k < menu.item_count; ++k) draw_item(l.dx, l.dy, item_of(menu, k));
+}
+
+void redraw_marked(const menu_def& menu, const menu_layout& l) {
+    for (int k = 0; k < menu.item_count; ++k) {
+        menu_item& item = item_of(menu, k);
+        if ((item.flags & item_redraw) == 0) continue;
+        draw_item(l.dx, l.dy, item);
+        item.flags = w16(item.flags & ~item_redraw);
+    }
+}
+
+// The item under the pointer, the last of the list winning; -1 for none.
+int hit_by_pointer(const menu_def& menu, int16_t px, int16_t py) {
+    for (int k = menu.item_count - 1; k >= 0; --k)
+        if (point_in_item(px, py, item_of(menu, k))) return k;
+    return -1;
+}
+
+int16_t follow_press(const menu_layout& l, menu_item& item) {
+    int16_t result = 0;
+    do {
+        result = track_item(l.dx, l.dy, w16(pointer_x - l.dx), w16(pointer_y - l.dy), item);
+        poll_input(mode_menu);
+    } while (pointer_buttons != 0);
+    if (item.track == track_push) draw_item(l.dx, l.dy, item);
+    return result;
+}
+
+}  // namespace
+
+int16_t point_in_item(int16_t x, int16_t y, const menu_item& item) {
+    return item.x0 <= x && x <= item.x1 && item.y0 <= y && y <= item.y1 ? 1 : 0;
+}
+
+void place_menu(int16_t anchor_x, int16_t anchor_y, int16_t w, int16_t h, int16_t& left,
+                int16_t& bottom) {
+    left = w16(anchor_x - w / 2);
+    if (left > view_x + screen_width - w) left = w16(view_x + screen_width - w);
+    if (left < view_x) left = view_x;
+    bottom = w16(anchor_y - h / 2);
+    if (bottom > view_y + screen_height - h) bottom = w16(view_y + screen_height - h);
+    if (bottom < view_y) bottom = view_y;
+}
+
+void show_menu(int16_t menu_id) {
+    int16_t zoom_before = zoom;
+    if (zoom > 1) zoom_to_one();
+    int16_t anchor_x = pointer_x, anchor_y = pointer_y;
+    int16_t next = menu_id;
+    int16_t previous = no_previous;
+    int16_t current = no_menu;
+    rgb_entry menu_colours[16];
+    menu_layout l;
+    const menu_def* menu = nullptr;
+    do {
+        current = next;
+        next = no_menu;
+        if (current != previous) {
+            for (int i = 0; i <= interface_top; ++i) menu_colours[i] = interface_colours[i];
+            menu = find_menu(current);
+            if (menu == nullptr) {
+                std::printf("Menu %d not found!\n", current);
+                std::fflush(stdout);
+                return;
+            }
+            if (chooses_file_region(current)) choose_file_region(menu_colours);
+            l = lay_out(*menu, anchor_x, anchor_y, menu_colours);
+        }
+        upload_colours(menu_colours);
+        refresh_live_items();
+        draw_menu(*menu, l);
+
+        int16_t done = 0;
+        while (done == 0 && next == no_menu) {
+            wait_release();
+            int16_t event = wait_event(mode_menu);
+            int hit = -1;
+            if (event == event_pointer) {
+                auto px = w16(pointer_x - l.dx), py = w16(pointer_y - l.dy);
+                int k = hit_by_pointer(*menu, px, py);
+                if (k >= 0) {
+                    if ((shift_state & alt_bit) && (shift_state & shift_bit) && py > l.h - 35)
+                        keep_menu_image = 1;
+                    if (follow_press(l, item_of(*menu, k))) hit = k;
+                } else {
+                    wait_release();
+                    done = -1;
+                    if (current != previous && previous != no_previous) {
+                        next = previous;
+                        current = no_previous;
+                    }
+                }
+            } else if (event == event_key) {
+                int16_t key = key_code;
+                if (key == key_esc || key == key_end) {
+                    wait_release();
+                    done = 1;
+                } else if (active_text_field != 0 && key < 128) {
+                    edit_text_field(l.dx, l.dy, menu_items[find_item(active_text_field)], key);
+                } else {
+                    for (int k = menu->item_count - 1; k >= 0 && hit < 0; --k) {
+                        const menu_item& item = item_of(*menu, k);
+                        if (item.hot_key == key && (item.flags & item_enabled)) hit = k;
+                    }
+                    if (hit < 0) {
+                        for (int i = 0; i < menu_def_count; ++i) {
+                            if (menu_defs[i].hot_key != key) continue;
+                            next = menu_defs[i].id;
+                            done = 1;
+                        }
+                    }
+                }
+            }
+            if (hit >= 0) {
+                menu_item& item = item_of(*menu, hit);
+                if (item.flags & item_enabled) {
+                    run_item_action(done, next, item);
+                    redraw_marked(*menu, l);
+                }
+            }
+        }
+
+        if (next == current) {
+            keep_menu_image = 0;
+        } else if (keep_menu_image != 0 || key_code == key_end) {
+            keep_menu_image = 0;
+            release_save_mask(l.save_mask);
+        } else {
+            restore_screen(l.save_mask);
+        }
+        upload_colours(menu_colours);
+        previous = current;
+    } while (next >= 0);
+
+    upload_colours(palette);
+    if (zoom_before > 1) zoom_back(zoom_before);
+}

@@ -1,0 +1,126 @@
+#include "menu/item_tracking.h"
+
+#include <cstring>
+
+#include "core/input.h"
+#include "core/palette.h"
+#include "driver/display_driver.h"
+#include "menu/item_drawing.h"
+#include "menu/menu_runtime.h"
+#include "menu/string_table.h"
+#include "tools/brush_state.h"
+
+namespace {
+
+int16_t w16(int v) {
+    return static_cast<int16_t>(v);
+}
+
+int16_t pick_palette(int16_t dx, int16_t dy, int16_t px, int16_t py, const menu_item& item,
+                     bool inside) {
+    palette_grid g = palette_grid_of(item);
+    if (g.cw <= 0 || g.ch <= 0) return 0;
+    int c = (px - item.x0) / g.cw;
+    int r = (py - item.y0) / g.ch;
+    bool in_cell = c >= 0 && c < g.n && r >= 0 && r < g.n;
+    if (!in_cell) return 0;
+    int picked = ((g.n - r - 1) << g.s) + c;
+    if (picked >= colour_count && colour_count > 0) picked %= colour_count;
+    auto x0 = w16(item.x0 + dx), y0 = w16(item.y0 + dy);
+    if (pointer_buttons == 2) {
+        drv_set_mode(write_xor);
+        draw_colour_1_marker(x0, y0, g, item);
+        colour_1 = w16(picked);
+        draw_colour_1_marker(x0, y0, g, item);
+    } else if (pointer_buttons == 4) {
+        drv_set_mode(write_xor);
+        draw_colour_2_marker(x0, y0, g, item);
+        colour_2 = w16(picked);
+        draw_colour_2_marker(x0, y0, g, item);
+    }
+    drv_set_mode(write_replace);
+    return inside ? 1 : 0;
+}
+
+void drag_slider(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& item) {
+    int w = item.x1 - item.x0, h = item.y1 - item.y0;
+    int16_t value;
+    if (w < h) {
+        value = w16((py - item.y0) - w / 2);
+        clamp_value(0, value, w16(h - w));
+    } else {
+        value = w16((px - item.x0) - h / 2);
+        clamp_value(0, value, w16(w - h));
+    }
+    if (value == item.value) return;
+    item.value = value;
+    draw_item(dx, dy, item);
+    if (item.param < command_red_slider || item.param > command_blue_slider) return;
+    int level = screen_width >= 1024 ? value * 9 / 8 : value * 3 / 2;
+    if (level > 255) level = 255;
+    rgb_entry& entry = palette[colour_1 & 0xFF];
+    if (item.param == command_red_slider) entry.red = w16(level);
+    if (item.param == command_green_slider) entry.green = w16(level);
+    if (item.param == command_blue_slider) entry.blue = w16(level);
+    drv_set_palette(colour_1, colour_1, palette);
+}
+
+int16_t text_position(int x, int16_t dx, const menu_item& item, int16_t length) {
+    int16_t p = w16((x - item.x0 - dx - menu_char_width / 2 + 7) / menu_char_width);
+    clamp_value(0, p, length);
+    return p;
+}
+
+}  // namespace
+
+void clamp_value(int16_t low, int16_t& value, int16_t high) {
+    if (value < low) value = low;
+    if (value > high) value = high;
+}
+
+void order_pair(int16_t& a, int16_t& b) {
+    if (b < a) {
+        int16_t t = a;
+        a = b;
+        b = t;
+    }
+}
+
+int16_t track_item(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& item) {
+    drv_set_mode(write_replace);
+    drv_set_pattern(0xFFFF);
+    bool inside = point_in_item(px, py, item) != 0;
+    switch (item.track) {
+        case track_push:
+            draw_bevel(pointer_buttons != 0 && inside, w16(item.x0 + dx), w16(item.y0 + dy),
+                       w16(item.x1 + dx), w16(item.y1 + dy), item.light_colour, item.shade_colour);
+            return inside ? 1 : 0;
+        case track_text:
+            drag_select_text(dx, dy, item);
+            return 0;
+        case track_palette:
+            return pick_palette(dx, dy, px, py, item, inside);
+        case track_slider:
+            drag_slider(dx, dy, px, py, item);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void drag_select_text(int16_t dx, int16_t dy, const menu_item& item) {
+    auto length = w16(static_cast<int>(std::strlen(lookup_string(item.id))));
+    int16_t anchor = text_position(pointer_x, dx, item, length);
+    int16_t last = -1;
+    while (pointer_buttons != 0) {
+        int16_t p = text_position(pointer_x, dx, item, length);
+        if (p != last) {
+            text_sel_start = anchor;
+            text_sel_end = p;
+            order_pair(text_sel_start, text_sel_end);
+            draw_item(dx, dy, item);
+            last = p;
+        }
+        poll_input(mode_menu);
+    }
+}
