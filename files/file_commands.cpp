@@ -1,4 +1,181 @@
 #include "files/file_commands.h"
 
-// FIXME: no file command is built yet.
-void run_file_command(int16_t) {}
+#include <cstring>
+
+#include "core/boxes.h"
+#include "core/input.h"
+#include "driver/display_driver.h"
+#include "files/picture_loader.h"
+#include "files/picture_writer.h"
+#include "menu/file_dialog.h"
+#include "menu/message_box.h"
+#include "menu/string_table.h"
+#include "platform/dos_files.h"
+#include "tools/brush_state.h"
+#include "tools/region_tools.h"
+#include "tools/tool_state.h"
+#include "tools/vector_font.h"
+
+namespace {
+
+enum : int16_t {
+    message_cannot_open = 402,
+    message_cannot_write = 404,
+    question_clear = 353,
+};
+
+enum : int16_t {
+    directory_pictures = 351,
+    directory_fonts = 371,
+    directory_stamps = 381,
+};
+
+rect whole_picture() {
+    return rect{0, 0, static_cast<int16_t>(picture_width - 1),
+                static_cast<int16_t>(picture_height - 1)};
+}
+
+rect visible_window() {
+    return rect{view_x, view_y, static_cast<int16_t>(view_x + screen_width - 1),
+                static_cast<int16_t>(view_y + screen_height - 1)};
+}
+
+void done() {
+    show_done_box();
+    wait_release();
+}
+
+// Entry 607 itself gets the extension, so the field shows it afterwards.
+void extend_stamp_entry() {
+    char* text = writable_string(607);
+    if (text != nullptr) add_default_extension(text, "DPI", string_capacity(607) + 1);
+}
+
+// The stamp's colour map and size, read from the file without painting.
+void read_stamp_size(const char* name) {
+    stamp_in_memory = 0;
+    colour_map[0] = -1;
+    rect area{};
+    load_picture_file(area, name, load_stamp_map);
+    stamp_width = static_cast<int16_t>(area.x1 - area.x0 + 1);
+    stamp_height = static_cast<int16_t>(area.y1 - area.y0 + 1);
+}
+
+void copy_stamp_file(const char* name) {
+    std::memset(stamp_file, 0, sizeof stamp_file);
+    std::memcpy(stamp_file, name, strnlen(name, sizeof stamp_file - 1));
+}
+
+void load_picture(char (&name)[file_name_bytes]) {
+    if (!build_file_name(name, directory_pictures, 603, "DPI", message_cannot_open)) return;
+    rect area = whole_picture();
+    area.x0 = 0;
+    area.y0 = 0;
+    picture_file_io(1, area, name);
+    // The next save uses the name just loaded.
+    const char* loaded = lookup_string(603);
+    write_string(604, std::string_view(loaded, strnlen(loaded, file_name_bytes - 1)));
+}
+
+void save_picture(char (&name)[file_name_bytes], int16_t name_id, rect area) {
+    if (!build_file_name(name, directory_pictures, name_id, "DPI", message_cannot_write)) return;
+    picture_file_io(2, area, name);
+}
+
+}  // namespace
+
+bool build_file_name(char (&out)[file_name_bytes], int16_t directory_id, int16_t name_id,
+                     const char* extension, int16_t message) {
+    const char* directory = lookup_string(directory_id);
+    const char* file = lookup_string(name_id);
+    const size_t a = std::strlen(directory), b = std::strlen(file);
+    size_t total = a + b;
+    const bool extend = extension != nullptr && std::strchr(directory, '.') == nullptr &&
+                        std::strchr(file, '.') == nullptr;
+    if (extend) total += 1 + std::strlen(extension);
+    if (total + 1 > sizeof out) {
+        message_box(message, box_show_extra, file);
+        return false;
+    }
+    std::memcpy(out, directory, a);
+    std::memcpy(out + a, file, b + 1);
+    if (extend) add_default_extension(out, extension, file_name_bytes);
+    return true;
+}
+
+void run_file_command(int16_t code) {
+    char name[file_name_bytes] = {};
+    switch (code) {
+        case 3000:
+            load_picture(name);
+            done();
+            break;
+        case 3001:
+            save_picture(name, 604, whole_picture());
+            done();
+            break;
+        case 3002:
+            save_picture(name, 604, visible_window());
+            done();
+            break;
+        case 3004:
+            if (build_file_name(name, directory_fonts, 606, nullptr, message_cannot_open))
+                load_font(name);
+            wait_release();
+            break;
+        case 3005:
+            previous_tool = 2010;
+            extend_stamp_entry();
+            if (build_file_name(name, directory_stamps, 607, nullptr, message_cannot_open)) {
+                std::memset(clip_file, 0, sizeof clip_file);
+                std::memcpy(clip_file, name, strnlen(name, sizeof clip_file - 1));
+                if (std::strcmp(clip_file, stamp_file) == 0) {
+                    read_stamp_size(name);
+                    stamp_scaled = 0;
+                }
+            }
+            wait_release();
+            break;
+        case 3006:
+            if (build_file_name(name, directory_pictures, 604, "DPI", message_cannot_write))
+                dos_delete(name);  // a failure is silent
+            listing_current = 0;
+            wait_release();
+            break;
+        case 3015:
+            if (message_box(question_clear, box_question, nullptr) == 0) drv_clear(colour_2);
+            break;
+        case 3028:
+            previous_tool = 2010;
+            stamp_in_memory = 0;
+            extend_stamp_entry();
+            if (build_file_name(name, directory_stamps, 607, nullptr, message_cannot_open)) {
+                read_stamp_size(name);
+                copy_stamp_file(name);
+            }
+            wait_release();
+            stamp_scaled = 0;
+            break;
+        case 3040:
+            save_picture(name, 836, rect{0, 0, 1, 1});
+            done();
+            break;
+        case 3041:
+            if (build_file_name(name, directory_pictures, 840, nullptr, message_cannot_open)) {
+                rect area{};
+                load_picture_file(area, name, load_palette_only);
+            }
+            done();
+            break;
+        case 3050: {
+            const int16_t x = pointer_x, y = pointer_y;
+            while (pointer_buttons == 0 && !key_pending && pointer_x == x && pointer_y == y)
+                poll_input(mode_picture);
+            break;
+        }
+        // FIXME: Targa (3022, 3023, 3026, 3027), EPS (3029, 3049), slides (3024)
+        // and renderings (3025) wait for their readers and writers.
+        default:
+            break;
+    }
+}

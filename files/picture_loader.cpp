@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "core/boxes.h"
-#include "core/cursor.h"
 #include "core/input.h"
 #include "core/palette.h"
 #include "driver/display_driver.h"
@@ -16,6 +14,8 @@
 #include "menu/message_box.h"
 #include "platform/dos_stream.h"
 #include "tools/brush_state.h"
+#include "tools/rubber_band.h"
+#include "tools/stamp_mapping.h"
 
 int16_t colour_map[256];
 
@@ -60,34 +60,6 @@ struct reader {
         return true;
     }
 };
-
-// FIXME: the placement box is moved here until the tools publish drag_figure.
-void place_box(rect& r) {
-    const int16_t dx = static_cast<int16_t>(r.x1 - r.x0), dy = static_cast<int16_t>(r.y1 - r.y0);
-    int16_t ex = r.x1, ey = r.y1;
-    drv_set_mode(write_xor);
-    drv_set_colour(xor_colour);
-    drv_set_pattern(0xFFFF);
-    do {
-        draw_box(static_cast<int16_t>(ex - dx), static_cast<int16_t>(ey - dy), ex, ey);
-        const int16_t px = pointer_x, py = pointer_y;
-        do {
-            poll_input(mode_picture);
-        } while (pointer_x == px && pointer_y == py && pointer_buttons == 0 && key_code != 27);
-        draw_box(static_cast<int16_t>(ex - dx), static_cast<int16_t>(ey - dy), ex, ey);
-        ex = pointer_x;
-        ey = pointer_y;
-    } while (pointer_buttons == 0 && key_code != 27);
-    r = rect{static_cast<int16_t>(ex - dx), static_cast<int16_t>(ey - dy), ex, ey};
-}
-
-// FIXME: the stamp is plotted unscaled and unturned here until the brush
-// engine publishes plot_stamp_pixel.
-void paint_stamp_pixel(int16_t ox, int16_t oy, int16_t u, int16_t v) {
-    int x = ox + u, y = oy + v;
-    if (x < 0 || y < 0 || x >= picture_width || y >= picture_height) return;
-    drv_plot(static_cast<int16_t>(x), static_cast<int16_t>(y));
-}
 
 void rebuild_colour_map(int n) {
     for (int j = 0; j < n; ++j) {
@@ -203,7 +175,7 @@ int16_t read_picture(byte_source& source, rect& area, const char* name, int16_t 
         h < screen_height / zoom - scroll_margin) {
         rect box{static_cast<int16_t>(pointer_x - w / 2), static_cast<int16_t>(pointer_y - h / 2),
                  static_cast<int16_t>(pointer_x + w / 2), static_cast<int16_t>(pointer_y + h / 2)};
-        place_box(box);
+        drag_figure(box.x0, box.y0, box.x1, box.y1, figure_box);
         if (key_code == 27) {
             key_code = 0;
             return 0;
@@ -350,8 +322,8 @@ int16_t read_picture(byte_source& source, rect& area, const char* name, int16_t 
                         if (v == colour_2) continue;
                         const int16_t c = colour_map[v];
                         drv_set_colour(c);
-                        paint_stamp_pixel(x0, y0, static_cast<int16_t>(k),
-                                          static_cast<int16_t>(v_row));
+                        plot_stamp_pixel(x0, y0, static_cast<int16_t>(k),
+                                         static_cast<int16_t>(v_row));
                         if (small) stamp_pixels[v_row * w + k] = static_cast<uint8_t>(c);
                     }
                 }

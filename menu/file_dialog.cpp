@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "menu/item_actions.h"
 #include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
 #include "menu/string_table.h"
@@ -65,9 +66,10 @@ void mark_rows() {
 void set_enabled(int16_t id, bool enabled) {
     menu_item* item = item_with_id(id);
     if (item == nullptr) return;
-    int16_t flags = enabled ? static_cast<int16_t>(item->flags | item_enabled)
-                            : static_cast<int16_t>(item->flags & ~item_enabled);
-    if (flags != item->flags) item->flags = static_cast<int16_t>(flags | item_redraw);
+    if (enabled)
+        enable_item(*item);
+    else
+        disable_item(*item);
 }
 
 // The first 12 characters of the drive entry's label.

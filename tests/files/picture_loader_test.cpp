@@ -12,6 +12,7 @@
 #include "files/picture_stream.h"
 #include "files/picture_writer.h"
 #include "platform/bios_keyboard.h"
+#include "platform/chart_pointer.h"
 #include "platform/key_names.h"
 #include "tests/files/picture_fixture.h"
 #include "tools/brush_state.h"
@@ -254,6 +255,33 @@ TEST_F(PictureLoader, MissingFilesAndTheKeyboard) {
     EXPECT_EQ(load_picture_file(target, "C:\\K.DPI", load_interactive), 0);
     EXPECT_EQ(pixel(0, 9), 7);  // stopped before the first row
     EXPECT_TRUE(bios_key_waiting());
+}
+
+TEST_F(PictureLoader, ASmallPictureIsPlacedByTheUser) {
+    start("packed8");
+    scroll_margin = scroll_step_x;
+    paint_pattern();
+    ASSERT_EQ(save_picture_file(rect{0, 0, 9, 5}, "C:\\P.DPI", save_display_layout), 0);
+    drv_clear(3);
+    for (int j = 0; j < 256; ++j) palette[j] = rgb_entry{1, 2, 3};
+
+    bios_push_key(key_for_name("Esc", 0));
+    rect area{0, 0, 0, 0};
+    EXPECT_EQ(load_picture_file(area, "C:\\P.DPI", load_interactive), 0);
+    EXPECT_EQ(key_code, 0);
+    EXPECT_EQ(palette[5].red, 1);
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(pixel(x, 3), 3);
+
+    // A press puts the box's end (its upper right corner) at the pointer: a
+    // 10 x 6 box centred on the pointer spans 2 * 5 by 2 * 3 from its corner.
+    chart_pointer_move_to_screen(200, screen_height - 1 - 100);
+    chart_pointer_set_buttons(1);
+    ASSERT_EQ(load_picture_file(area, "C:\\P.DPI", load_interactive), 0);
+    EXPECT_EQ(area.x0, 190);
+    EXPECT_EQ(area.y0, 94);
+    EXPECT_EQ(pixel(190, 94), pattern(0, 0));
+    EXPECT_EQ(pixel(199, 99), pattern(9, 5));
+    EXPECT_EQ(pixel(200, 99), 3);
 }
 
 TEST_F(PictureLoader, CentredOnTheScreen) {
