@@ -1,6 +1,17 @@
-// File commands queued by menu items and run by the main loop.
+// File commands queued by menu items and run by the main loop: each builds a
+// full name from a directory string and a file-name string, runs the reader
+// or writer of its kind, and ends with the completion box or a release.
 #pragma once
 
 #include <cstdint>
 
+inline constexpr int file_name_bytes = 80;
+
 void run_file_command(int16_t code);
+
+// The directory text followed by the file-name text (and "." and the
+// extension when given and the name has no dot) into `out`. A name that
+// would not fit is refused with `message` (402 for reading, 404 for
+// writing) and the file-name text: false.
+bool build_file_name(char (&out)[file_name_bytes], int16_t directory_id, int16_t name_id,
+                     const char* extension, int16_t message);

@@ -1,0 +1,188 @@
+// The file commands: names built from the directory and file-name strings,
+// what each command reads or writes, and names too long for the buffer.
+#include "files/file_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/input.h"
+#include "core/palette.h"
+#include "files/picture_loader.h"
+#include "files/picture_writer.h"
+#include "menu/file_dialog.h"
+#include "menu/item_actions.h"
+#include "platform/bios_keyboard.h"
+#include "platform/key_names.h"
+#include "tests/files/picture_fixture.h"
+#include "tools/brush_state.h"
+#include "tools/region_tools.h"
+#include "tools/tool_state.h"
+
+namespace {
+
+class FileCommands : public picture_machine {
+  protected:
+    void SetUp() override {
+        start("packed8", "S 353 Clear the whole picture?\nS 863 " + dots(16) + "\nS 792 " +
+                             dots(16) + "\nS 604 " + dots(20) + "\n");
+        write_string(351, "C:\\");
+        write_string(381, "C:\\");
+    }
+};
+
+TEST_F(FileCommands, ASavedPictureLoadsBackAndTheNextSaveUsesItsName) {
+    paint_pattern();
+    write_string(604, "CAT");
+    run_file_command(3001);
+    auto f = file_bytes(dir, "CAT.DPI");
+    ASSERT_EQ(f.size() > 56u, true);
+    EXPECT_EQ(le16(f, 20), 640);
+    EXPECT_EQ(le16(f, 22), 480);
+
+    drv_clear(0);
+    write_string(603, "CAT.DPI");
+    write_string(604, "OTHER");
+    run_file_command(3000);
+    EXPECT_EQ(message(), "");
+    EXPECT_STREQ(lookup_string(604), "CAT.DPI");
+    for (int y = 0; y < 480; y += 7)
+        for (int x = 0; x < 640; x += 3) ASSERT_EQ(pixel(x, y), pattern(x, y));
+}
+
+TEST_F(FileCommands, TheVisibleWindowIsTheScreenAtTheView) {
+    paint_pattern();
+    write_string(604, "WIN.DPI");
+    view_x = 16;
+    view_y = 8;
+    run_file_command(3002);
+    auto f = file_bytes(dir, "WIN.DPI");
+    EXPECT_EQ(le16(f, 20), screen_width);
+    EXPECT_EQ(le16(f, 24), 16);
+    EXPECT_EQ(le16(f, 26), 8);
+}
+
+TEST_F(FileCommands, APaletteFileChangesOnlyThePalette) {
+    for (int j = 0; j < 256; ++j) palette[j] = rgb_entry{int16_t(j), int16_t(255 - j), 7};
+    paint_pattern();
+    write_string(836, "COLOURS");
+    run_file_command(3040);
+    auto f = file_bytes(dir, "COLOURS.DPI");
+    EXPECT_EQ(le16(f, 20), 2);
+    EXPECT_EQ(le16(f, 22), 2);
+
+    for (int j = 0; j < 256; ++j) palette[j] = rgb_entry{};
+    drv_clear(9);
+    write_string(840, "COLOURS.DPI");
+    run_file_command(3041);
+    EXPECT_EQ(palette[200].red, 200);
+    EXPECT_EQ(chart_display().palette[200].green, 55);
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(pixel(x, 1), 9);
+
+    // 3041 takes the name as it stands: no extension is added.
+    palette[200].red = 1;
+    write_string(840, "COLOURS");
+    run_file_command(3041);
+    EXPECT_EQ(palette[200].red, 1);
+}
+
+TEST_F(FileCommands, DeleteAddsTheExtensionAndMakesTheListingStale) {
+    dir.write("OLD.DPI", "x");
+    dir.write("OLD", "y");
+    write_string(604, "OLD");
+    listing_current = 1;
+    run_file_command(3006);
+    EXPECT_EQ(dir.read("OLD"), "y");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("OLD.DPI")));
+    EXPECT_EQ(listing_current, 0);
+    run_file_command(3006);  // already gone: silent
+    EXPECT_EQ(message(), "");
+}
+
+TEST_F(FileCommands, StampAndClipFiles) {
+    paint_pattern();
+    ASSERT_EQ(save_picture_file(rect{0, 0, 4, 2}, "C:\\ST.DPI", save_byte_pixels), 0);
+    write_string(607, "ST");
+    colour_map[0] = 5;
+    stamp_scaled = 1;
+    run_file_command(3028);
+    EXPECT_STREQ(lookup_string(607), "ST.DPI");
+    EXPECT_STREQ(stamp_file, "C:\\ST.DPI");
+    EXPECT_EQ(stamp_width, 5);
+    EXPECT_EQ(stamp_height, 3);
+    EXPECT_NE(colour_map[0], -1);  // rebuilt
+    EXPECT_EQ(stamp_scaled, 0);
+    EXPECT_EQ(previous_tool, 2010);
+
+    // A clip file of another name is only remembered.
+    write_string(607, "CLIP");
+    stamp_width = 77;
+    run_file_command(3005);
+    EXPECT_STREQ(clip_file, "C:\\CLIP.DPI");
+    EXPECT_EQ(stamp_width, 77);
+    // The stamp's own name reads the stamp's size again.
+    write_string(607, "ST.DPI");
+    run_file_command(3005);
+    EXPECT_STREQ(clip_file, "C:\\ST.DPI");
+    EXPECT_EQ(stamp_width, 5);
+
+    // A stamp that cannot be opened leaves a 1 x 1 size.
+    write_string(607, "NONE");
+    run_file_command(3028);
+    EXPECT_EQ(stamp_width, 1);
+    EXPECT_EQ(stamp_height, 1);
+    EXPECT_EQ(message(), "");
+}
+
+TEST_F(FileCommands, NamesTooLongForTheBufferAreRefused) {
+    const std::string directory = "C:\\" + std::string(59, 'A') + "\\";  // 63 characters
+    write_string(351, directory);
+    write_string(604, "ABCDEFGHIJKL");  // 75, and ".DPI" makes 79: fits
+    char name[file_name_bytes];
+    EXPECT_TRUE(build_file_name(name, 351, 604, "DPI", 404));
+    EXPECT_EQ(std::string(name), directory + "ABCDEFGHIJKL.DPI");
+
+    write_string(604, "ABCDEFGHIJKLM");  // one more: 80 and the terminator
+    EXPECT_FALSE(build_file_name(name, 351, 604, "DPI", 404));
+    EXPECT_EQ(message(), "Cannot write the file:");
+    EXPECT_EQ(message_name(), "ABCDEFGHIJKLM");
+
+    // The save is refused as a whole; loading says it cannot open the name.
+    write_string(327, "");
+    run_file_command(3001);
+    EXPECT_EQ(message(), "Cannot write the file:");
+    write_string(603, "ABCDEFGHIJKLM");
+    run_file_command(3000);
+    EXPECT_EQ(message(), "Cannot open the file:");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(FileCommands, ClearingAsksFirst) {
+    paint_pattern();
+    colour_2 = 4;
+    dialog_answer = 1;  // the declining button
+    run_file_command(3015);
+    EXPECT_EQ(pixel(5, 5), pattern(5, 5));
+    dialog_answer = 0;
+    run_file_command(3015);
+    EXPECT_EQ(pixel(5, 5), 4);
+    EXPECT_STREQ(lookup_string(327), "Clear the whole picture?");
+}
+
+TEST_F(FileCommands, WaitingEndsAtOnceForAKeyRead) {
+    bios_push_key(key_for_character('k'));
+    poll_input(mode_picture);
+    ASSERT_TRUE(key_pending);
+    run_file_command(3050);  // would poll for ever otherwise
+    SUCCEED();
+}
+
+TEST_F(FileCommands, CodesWithoutACommandDoNothing) {
+    paint_pattern();
+    for (int16_t code : {int16_t{0}, int16_t{2999}, int16_t{3003}, int16_t{3051}, int16_t{-1}})
+        run_file_command(code);
+    EXPECT_EQ(pixel(3, 3), pattern(3, 3));
+    EXPECT_EQ(message(), "");
+}
+
+}  // namespace
