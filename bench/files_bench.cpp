@@ -1,0 +1,111 @@
+// Saving and loading a 2048 x 2048 picture of 256 colours, into memory and
+// through the stand-in DOS files, on a packed 8-bit display.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/palette.h"
+#include "core/program_entry.h"
+#include "driver/display_driver.h"
+#include "driver/picture_row.h"
+#include "files/picture_loader.h"
+#include "files/picture_stream.h"
+#include "files/picture_writer.h"
+#include "platform/bios_keyboard.h"
+#include "platform/chart_display.h"
+#include "platform/chart_driver.h"
+#include "platform/dos_drives.h"
+#include "platform/far_memory.h"
+#include "platform/interrupt_vectors.h"
+#include "platform/machine_options.h"
+#include "platform/presenter.h"
+
+namespace {
+
+constexpr int side = 2048;
+
+std::string bench_directory() {
+    static std::string dir = [] {
+        auto path = std::filesystem::temp_directory_path() / "zpaint-files-bench";
+        std::filesystem::create_directories(path);
+        return path.string();
+    }();
+    return dir;
+}
+
+// A packed 8-bit display with a 2048 x 2048 page holding a picture that has
+// long runs and busy stretches alike.
+void install_picture() {
+    std::vector<std::string> words = {"zpaint", "--layout=packed8", "--screen=1024x768",
+                                      "--page=2048x2048"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    machine_options options;
+    std::string error;
+    if (!parse_machine_options(static_cast<int>(argv.size()), argv.data(), options, error))
+        std::abort();
+    far_memory_reset();
+    interrupt_vectors_reset();
+    bios_keyboard_reset();
+    set_presenter(nullptr);
+    chart_driver_install(options);
+    if (!init_display()) std::abort();
+    dos_reset(bench_directory().c_str());
+    auto& page = chart_display_for_tests().page;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            page.set_pixel(x, y,
+                           static_cast<uint8_t>(x < 1024 ? (x / 64 + y / 64) : (x * 7 + y * 3)));
+}
+
+const rect whole{0, 0, side - 1, side - 1};
+
+void BM_SaveToMemory(benchmark::State& state) {
+    install_picture();
+    std::vector<uint8_t> memory(side * side + side * side / 64 + 4096);
+    for (auto _ : state) {
+        memory_sink sink(memory.data(), memory.size());
+        if (!write_picture(sink, whole, save_display_layout)) state.SkipWithError("write failed");
+        benchmark::DoNotOptimize(sink.size());
+    }
+    state.SetBytesProcessed(state.iterations() * side * side);
+}
+
+void BM_SaveFile(benchmark::State& state) {
+    install_picture();
+    for (auto _ : state) {
+        if (save_picture_file(whole, "C:\\BENCH.DPI", save_display_layout) != 0)
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * side * side);
+}
+
+void BM_LoadFile(benchmark::State& state) {
+    install_picture();
+    if (save_picture_file(whole, "C:\\BENCH.DPI", save_display_layout) != 0)
+        state.SkipWithError("save failed");
+    // One load onto a cleared page must give the picture back.
+    const uint8_t corner = chart_display().page.pixel(side - 1, side - 1);
+    const uint8_t middle = chart_display().page.pixel(1500, 1000);
+    drv_clear(0);
+    rect check{0, 0, 0, 0};
+    load_picture_file(check, "C:\\BENCH.DPI", load_interactive);
+    if (chart_display().page.pixel(side - 1, side - 1) != corner ||
+        chart_display().page.pixel(1500, 1000) != middle || corner == 0)
+        state.SkipWithError("the picture did not come back");
+    for (auto _ : state) {
+        rect area{0, 0, 0, 0};
+        if (load_picture_file(area, "C:\\BENCH.DPI", load_interactive) != 0)
+            state.SkipWithError("load failed");
+    }
+    state.SetBytesProcessed(state.iterations() * side * side);
+}
+
+BENCHMARK(BM_SaveToMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
