@@ -4,6 +4,8 @@
 
 #include "core/input.h"
 #include "driver/display_driver.h"
+#include "files/picture_loader.h"
+#include "files/picture_writer.h"
 #include "tools/brush_state.h"
 #include "tools/rubber_band.h"
 #include "tools/tool_state.h"
@@ -33,8 +35,7 @@ void save_region(bool cut) {
     stamp_height = word(clip_rect.y1 - clip_rect.y0 + 1);
     stamp_in_memory = 0;
     if (clip_file[0] == 0) std::strcpy(clip_file, "DEFAULT.DPI");
-    // FIXME: the picture writer is not there yet; the region is not saved
-    // (save_picture_file of clip_rect to clip_file, save mode 1).
+    save_picture_file(clip_rect, clip_file, save_byte_pixels);
     if (cut) {
         drv_set_mode(write_replace);
         drv_set_colour(colour_2);
@@ -44,8 +45,8 @@ void save_region(bool cut) {
     current_tool = previous_tool;
     std::strncpy(stamp_file, clip_file, stamp_file_bytes - 1);
     stamp_file[stamp_file_bytes - 1] = 0;
-    // FIXME: colour_map entry 0 = -1 (rebuild the stamp's map at its next
-    // load) once the picture loader owns the map.
+    // The saved region is the stamp now: its map is rebuilt at the next load.
+    colour_map[0] = -1;
     stamp_scaled = 0;
     wait_release();
 }

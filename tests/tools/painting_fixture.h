@@ -101,10 +101,14 @@ class painting_test : public ::testing::Test {
 
     // The pointer at (x, y) with `button` down, as the main loop sees it
     // when it starts a tool.
+    // The steps wait until the tool runs.
     void start_at(int x, int y, int button) {
         chart_pointer_move_to_screen(x, screen_height - 1 - y);
         chart_pointer_set_buttons(button);
-        ASSERT_EQ(wait_event(mode_picture), event_pointer);
+        set_presenter(nullptr);
+        int16_t event = wait_event(mode_picture);
+        set_presenter(&player_);
+        ASSERT_EQ(event, event_pointer);
         ASSERT_EQ(pointer_x, x);
         ASSERT_EQ(pointer_y, y);
     }
