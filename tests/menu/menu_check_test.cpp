@@ -1,0 +1,96 @@
+// The menu-file checker run as a program: the installation's file passes,
+// and a file that lacks what the program needs is told line by line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/test_machine.h"
+
+namespace {
+
+struct check_result {
+    int status = -1;
+    std::string output;
+};
+
+check_result run_checker(const temporary_directory& dir, const std::string& file) {
+    std::string checker = (std::filesystem::path(ZP_BINARY).parent_path() / "menu_check").string();
+    std::string out = dir.file("checker.txt");
+    std::string command = "'" + checker + "' '" + file + "' > '" + out + "' 2>&1";
+    int status = std::system(command.c_str());
+    check_result r;
+    // A wait status: the exit code is its second byte.
+    r.status = status == -1 ? -1 : (status >> 8) & 0xFF;
+    r.output = dir.read("checker.txt");
+    return r;
+}
+
+std::string installation_file() {
+    std::ifstream in(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The file without the lines that start with `prefix`.
+std::string without(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) != 0) kept += line + "\n";
+    return kept;
+}
+
+TEST(MenuCheck, TheInstallationsMenuFileHasEverythingTheProgramNeeds) {
+    temporary_directory dir;
+    check_result r = run_checker(dir, std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+}
+
+struct shortfall_case {
+    const char* name;
+    const char* drop;    // lines starting with this are left out
+    const char* append;  // and this is added
+    const char* told;    // a line of the report
+};
+
+class MenuCheckShortfall : public ::testing::TestWithParam<shortfall_case> {};
+
+TEST_P(MenuCheckShortfall, IsToldOnItsOwnLine) {
+    const shortfall_case& c = GetParam();
+    temporary_directory dir;
+    std::string text = without(installation_file(), c.drop) + c.append;
+    dir.write("MENUS.DAT", text);
+    check_result r = run_checker(dir, dir.file("MENUS.DAT"));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string(c.told) + "\n"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuCheckShortfall,
+    ::testing::Values(
+        shortfall_case{"MissingMenu", "M 240 ", "", "menu 240 is missing"},
+        shortfall_case{"MissingItem", "B 862 ", "", "item 862 is missing"},
+        shortfall_case{"MissingString", "S 352 ", "", "string 352 is missing"},
+        shortfall_case{"ShortWrittenString", "S 351 ", "S 351 C:\\\n",
+                       "string 351 holds 3 characters, needs 63"},
+        shortfall_case{"ListedItemAbsent", "#", "M 250 [ 100 4321 ]\n",
+                       "menu 250: item 4321 is missing"},
+        shortfall_case{"MenuTooLarge", "#",
+                       "B 4000 601 700 800 0 0 1099 99 1 5 7 1 0 0 2 0\nM 251 [ 4000 ]\n",
+                       "menu 251: 1100 x 100 does not fit the screen at 640 x 480"},
+        shortfall_case{"TooManyMenus", "#",
+                       "M 1 [ ]\nM 2 [ ]\nM 3 [ ]\nM 4 [ ]\nM 5 [ ]\nM 6 [ ]\nM 7 [ ]\nM 8 [ ]\n"
+                       "M 9 [ ]\nM 10 [ ]\nM 11 [ ]\n",
+                       "menus: 36 of 35"},
+        shortfall_case{"NoRecordLetter", "#", "Z 1 2 3\n", "\"Z\" starts no record"}),
+    [](const ::testing::TestParamInfo<shortfall_case>& param_info) {
+        return param_info.param.name;
+    });
+
+}  // namespace

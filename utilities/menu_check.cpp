@@ -1,0 +1,428 @@
+// menu_check FILE: checks a menu definition file against what the program
+// needs from it: every menu, item and string it refers to by id, the room
+// of the strings it writes, the table capacities, the items of every menu,
+// and that every menu fits on the screen and in the save buffers at 640 by
+// 480 and 1024 by 768. Prints one line per shortfall; exit status 1 when
+// there is any, 2 when the file cannot be read.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/display_driver.h"
+#include "driver/picture_row.h"
+#include "menu/item_actions.h"
+#include "menu/item_drawing.h"
+#include "menu/menu_file.h"
+#include "menu/menu_tables.h"
+#include "menu/string_table.h"
+#include "platform/bios_keyboard.h"
+#include "platform/chart_driver.h"
+#include "platform/dos_drives.h"
+#include "platform/far_memory.h"
+#include "platform/interrupt_vectors.h"
+#include "platform/machine_options.h"
+#include "platform/presenter.h"
+
+namespace {
+
+int shortfalls = 0;
+
+void report(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    ++shortfalls;
+}
+
+// ---------------------------------------------------------------- counting
+// The records as the loader reads them, counted without its table limits.
+struct record_counts {
+    int items = 0, menus = 0, refs = 0, strings = 0, fields = 0;
+    long pool = 0;
+};
+
+class token_reader {
+  public:
+    explicit token_reader(std::string text) : text_(std::move(text)) {}
+    bool at_end() {
+        skip_blanks();
+        return pos_ >= text_.size();
+    }
+    std::string word() {
+        skip_blanks();
+        std::string w;
+        while (pos_ < text_.size() && !std::isspace(byte()) && w.size() < 127) w += text_[pos_++];
+        return w;
+    }
+    int non_blank() {
+        skip_blanks();
+        return pos_ < text_.size() ? text_[pos_++] : -1;
+    }
+    void unget() {
+        if (pos_ > 0) --pos_;
+    }
+    bool number(long& value) {
+        skip_blanks();
+        size_t start = pos_;
+        if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+')) ++pos_;
+        size_t digits = pos_;
+        while (pos_ < text_.size() && std::isdigit(byte())) ++pos_;
+        if (pos_ == digits) {
+            pos_ = start;
+            return false;
+        }
+        value = std::strtol(text_.c_str() + start, nullptr, 10);
+        return true;
+    }
+    // The rest of the line as a 90-byte line read keeps it: at most 89
+    // characters, the new-line included.
+    size_t rest_of_line() {
+        size_t n = 0;
+        bool newline = false;
+        while (pos_ < text_.size() && n < 89) {
+            ++n;
+            if (text_[pos_++] == '\n') {
+                newline = true;
+                break;
+            }
+        }
+        (void)newline;
+        return n;
+    }
+    void skip_line() {
+        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+        if (pos_ < text_.size()) ++pos_;
+    }
+    int line() const {
+        int n = 1;
+        for (size_t i = 0; i < pos_ && i < text_.size(); ++i) n += text_[i] == '\n';
+        return n;
+    }
+
+  private:
+    unsigned char byte() const { return static_cast<unsigned char>(text_[pos_]); }
+    void skip_blanks() {
+        while (pos_ < text_.size() && std::isspace(byte())) ++pos_;
+    }
+    std::string text_;
+    size_t pos_ = 0;
+};
+
+void read_hot_key(token_reader& in) {
+    std::string form = in.word();
+    long scan = 0;
+    if (!form.empty() && std::toupper(static_cast<unsigned char>(form[0])) == 'S')
+        in.number(scan);
+    else
+        in.non_blank();
+}
+
+record_counts count_records(const std::string& text) {
+    record_counts c;
+    token_reader in(text);
+    while (!in.at_end()) {
+        std::string token = in.word();
+        char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(token[0])));
+        long n = 0;
+        if (letter == '#' || letter == ';') {
+            in.skip_line();
+        } else if (letter == 'B') {
+            if (!in.number(n)) {
+                report("line " + std::to_string(in.line()) + ": item id expected");
+                continue;
+            }
+            int ch = in.non_blank();
+            if (ch == '(') {
+                read_hot_key(in);
+                in.non_blank();
+            } else {
+                in.unget();
+            }
+            long fields[15] = {};
+            bool whole = true;
+            for (long& f : fields) whole = whole && in.number(f);
+            if (!whole) {
+                report("line " + std::to_string(in.line()) + ": item " + std::to_string(n) +
+                       " has fewer than 15 numbers");
+                continue;
+            }
+            ++c.items;
+            if (fields[0] == kind_text_field) {
+                ++c.fields;
+                c.pool += (fields[11] > 0 ? fields[11] : 0) + 1;
+            }
+        } else if (letter == 'M') {
+            if (!in.number(n)) continue;
+            ++c.menus;
+            for (;;) {
+                int ch = in.non_blank();
+                if (ch < 0 || ch == ']') break;
+                if (ch == '[') continue;
+                if (ch == '(') {
+                    read_hot_key(in);
+                    do ch = in.non_blank();
+                    while (ch >= 0 && ch != ')');
+                    continue;
+                }
+                in.unget();
+                long id = 0;
+                if (!in.number(id)) {
+                    report("line " + std::to_string(in.line()) + ": menu " + std::to_string(n) +
+                           " lists something that is no item id");
+                    break;
+                }
+                ++c.refs;
+            }
+        } else if (letter == 'S') {
+            if (!in.number(n)) continue;
+            in.non_blank();
+            in.unget();
+            size_t read = in.rest_of_line();
+            ++c.strings;
+            c.pool += static_cast<long>(read > 0 ? read - 1 : 0) + 1;
+        } else if (letter == 'C') {
+            long v[4] = {};
+            for (long& x : v) in.number(x);
+            if (v[0] < 0 || v[0] > 255)
+                report("colour record with index " + std::to_string(v[0]) + " outside 0..255");
+        } else {
+            report("line " + std::to_string(in.line()) + ": \"" + token + "\" starts no record");
+        }
+    }
+    return c;
+}
+
+void check_capacities(const record_counts& c) {
+    auto over = [](const char* what, long count, long capacity) {
+        if (count > capacity)
+            report(std::string(what) + ": " + std::to_string(count) + " of " +
+                   std::to_string(capacity));
+    };
+    over("items", c.items, menu_item_capacity);
+    over("menus", c.menus, menu_def_capacity);
+    over("menu item lists", c.refs, menu_ref_capacity);
+    over("strings with the text-field buffers", c.strings + c.fields, string_table_capacity);
+    over("string pool bytes with the text-field buffers", c.pool, string_pool_bytes - 1);
+}
+
+// ---------------------------------------------------------------- loading
+void install_display(int width, int height) {
+    std::string screen = "--screen=" + std::to_string(width) + "x" + std::to_string(height);
+    std::vector<std::string> words = {"menu_check", screen};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    machine_options options;
+    std::string error;
+    parse_machine_options(static_cast<int>(argv.size()), argv.data(), options, error);
+    far_memory_reset();
+    interrupt_vectors_reset();
+    bios_keyboard_reset();
+    set_presenter(nullptr);
+    chart_driver_install(options);
+    point_row_buffers();
+    drv_open();
+    ptr_open();
+    drv_query();
+}
+
+bool has_item(int16_t id) {
+    return menu_item_count > 0 && menu_items[find_item(id)].id == id;
+}
+
+const menu_def* menu_of(int16_t id) {
+    for (int i = 0; i < menu_def_count; ++i)
+        if (menu_defs[i].id == id) return &menu_defs[i];
+    return nullptr;
+}
+
+bool has_string(int16_t id) {
+    return writable_string(id) != nullptr;
+}
+
+struct menu_size {
+    int w = 0, h = 0;
+};
+
+menu_size size_of(const menu_def& m) {
+    int x0 = 32767, y0 = 32767, x1 = -32768, y1 = -32768;
+    for (int k = 0; k < m.item_count; ++k) {
+        int16_t id = menu_refs[m.first_ref + k];
+        if (!has_item(id)) continue;
+        const menu_item& item = menu_items[find_item(id)];
+        x0 = std::min<int>(x0, item.x0);
+        y0 = std::min<int>(y0, item.y0);
+        x1 = std::max<int>(x1, item.x1);
+        y1 = std::max<int>(y1, item.y1);
+    }
+    if (x1 < x0) return {};
+    return {x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Save buffers a menu takes at the worst placement: widened to whole words
+// at both ends, then split by rows.
+int buffers_for(const menu_size& s) {
+    if (s.w == 0) return 0;
+    int planes = packed_pixels ? 1 : plane_count;
+    int width = ((s.w + 30) / 16) * 16;
+    int row_bytes = width / pixels_per_word * 2;
+    int rows = static_cast<int>(save_buffer_bytes) / (planes * row_bytes);
+    if (rows < 1) return save_buffer_slots + 1;
+    return (s.h + rows - 1) / rows;
+}
+
+void check_required() {
+    for (int id : {200, 209, 220, 221, 226, 230, 232, 236, 240, 247})
+        if (menu_of(static_cast<int16_t>(id)) == nullptr)
+            report("menu " + std::to_string(id) + " is missing");
+    for (int id : {699, 814, 861, 862, 723, 724, 725, 726, 727, 728, 729})
+        if (!has_item(static_cast<int16_t>(id)))
+            report("item " + std::to_string(id) + " is missing");
+    struct room {
+        int16_t first, last, characters;
+    };
+    const room rooms[] = {
+        {304, 304, 30}, {305, 316, 40}, {318, 318, 0},  {327, 328, 40}, {351, 351, 63},
+        {352, 353, 0},  {371, 371, 63}, {381, 381, 63}, {391, 395, 12}, {398, 398, 0},
+        {402, 406, 0},  {410, 422, 0},  {603, 604, 12}, {606, 607, 12}, {792, 793, 12},
+        {795, 795, 12}, {832, 832, 12}, {836, 836, 12}, {840, 840, 12}, {863, 863, 12},
+    };
+    for (const room& r : rooms) {
+        for (int16_t id = r.first; id <= r.last; ++id) {
+            if (!has_string(id)) {
+                report("string " + std::to_string(id) + " is missing");
+            } else if (string_capacity(id) < r.characters) {
+                report("string " + std::to_string(id) + " holds " +
+                       std::to_string(string_capacity(id)) + " characters, needs " +
+                       std::to_string(r.characters));
+            }
+        }
+    }
+}
+
+void check_items() {
+    for (int i = 0; i < menu_item_count; ++i) {
+        const menu_item& item = menu_items[i];
+        std::string name = "item " + std::to_string(item.id);
+        if (item.kind < 601 || item.kind > 623)
+            report(name + ": unknown kind " + std::to_string(item.kind));
+        bool labelled = item.kind == kind_button || item.kind == kind_button_alike ||
+                        item.kind == kind_label || item.kind == kind_text_row;
+        if (labelled && !has_string(item.value))
+            report(name + ": label string " + std::to_string(item.value) + " is missing");
+        if ((item.flags & item_exclusive) && item.group == 0)
+            report(name + ": exclusive in group 0, which every ungrouped item shares");
+        if ((item.action == action_switch_menu || item.action == action_nested_menu) &&
+            menu_of(item.param) == nullptr)
+            report(name + ": opens menu " + std::to_string(item.param) + ", which is missing");
+        if (item.kind == kind_text_field && item.value < 1)
+            report(name + ": a text field without room");
+    }
+}
+
+void check_menu_lists() {
+    for (int i = 0; i < menu_def_count; ++i) {
+        const menu_def& m = menu_defs[i];
+        std::string name = "menu " + std::to_string(m.id);
+        int fields = 0;
+        for (int k = 0; k < m.item_count; ++k) {
+            int16_t id = menu_refs[m.first_ref + k];
+            if (!has_item(id)) {
+                report(name + ": item " + std::to_string(id) + " is missing");
+                continue;
+            }
+            fields += menu_items[find_item(id)].kind == kind_text_field;
+        }
+        if (fields > 1)
+            report(name + ": " + std::to_string(fields) +
+                   " text fields, only the last can be typed into");
+    }
+}
+
+void check_menu_sizes(const char* display) {
+    const menu_def* question = menu_of(226);
+    int question_buffers = question ? buffers_for(size_of(*question)) : 0;
+    for (int i = 0; i < menu_def_count; ++i) {
+        const menu_def& m = menu_defs[i];
+        std::string name = "menu " + std::to_string(m.id);
+        menu_size s = size_of(m);
+        if (s.w > screen_width || s.h > screen_height)
+            report(name + ": " + std::to_string(s.w) + " x " + std::to_string(s.h) +
+                   " does not fit the screen at " + display);
+        int own = buffers_for(s);
+        if (own > save_buffer_slots)
+            report(name + ": needs " + std::to_string(own) + " save buffers at " + display);
+        for (int k = 0; k < m.item_count; ++k) {
+            int16_t id = menu_refs[m.first_ref + k];
+            if (!has_item(id)) continue;
+            const menu_item& item = menu_items[find_item(id)];
+            int over = 0;
+            std::string inner;
+            if (item.action == action_nested_menu && menu_of(item.param)) {
+                over = own + buffers_for(size_of(*menu_of(item.param)));
+                inner = "menu " + std::to_string(item.param);
+            } else if (item.action == action_quit) {
+                over = own + question_buffers;
+                inner = "the question box";
+            }
+            if (over > save_buffer_slots)
+                report(name + " with " + inner + " over it needs " + std::to_string(over) +
+                       " save buffers at " + display);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::printf("usage: menu_check FILE\n");
+        return 2;
+    }
+    std::filesystem::path path = argv[1];
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::printf("%s: cannot be read\n", argv[1]);
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string contents = text.str();
+    check_capacities(count_records(contents));
+
+    // The program reads PAINT_MN.DAT of drive C: give it a directory of its own.
+    std::error_code failed;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path(failed) /
+        ("menu_check-" + std::to_string(std::hash<std::string>{}(contents)));
+    std::filesystem::create_directories(dir, failed);
+    {
+        std::ofstream copy(dir / "PAINT_MN.DAT", std::ios::binary);
+        copy << contents;
+    }
+    struct display {
+        int w, h;
+        const char* name;
+    };
+    for (const display& d : {display{640, 480, "640 x 480"}, display{1024, 768, "1024 x 768"}}) {
+        install_display(d.w, d.h);
+        dos_reset(dir.string().c_str());
+        std::fflush(stdout);
+        if (!load_menu_file()) {
+            report("the menu file cannot be opened");
+            break;
+        }
+        if (d.w == 640) {
+            check_required();
+            check_items();
+            check_menu_lists();
+        }
+        check_menu_sizes(d.name);
+        release_save_buffers();
+    }
+    std::filesystem::remove_all(dir, failed);
+    return shortfalls > 0 ? 1 : 0;
+}
