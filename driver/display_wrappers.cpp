@@ -254,6 +254,8 @@ void drv_write_row(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t plane
 
 void drv_set_palette(int16_t first, int16_t last, const rgb_entry* palette, int16_t device) {
     int16_t top = static_cast<int16_t>(colour_count - 1);
+    // A negative first entry would read before the caller's table.
+    if (first < 0) first = 0;
     if (first > top) first = top;
     if (last > top) last = top;
     for (int start = first; start <= last; start += 16) {

@@ -326,6 +326,7 @@ TEST_F(wrappers_palette, entries_go_in_calls_of_at_most_sixteen) {
         {"--layout=packed4", 0, 255, {{0, 16}}},
         {"--layout=packed4", 3, 99, {{3, 13}}},
         {"--layout=planar1", 0, 15, {{0, 2}}},
+        {"--layout=packed8", -3, 2, {{0, 3}}},  // never before the table's start
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(::testing::Message() << r.layout << " " << r.first << ".." << r.last);
@@ -347,7 +348,7 @@ TEST_F(wrappers_palette, entries_go_in_calls_of_at_most_sixteen) {
         // The driver shows what was sent, and nothing else.
         int top = (1 << chart_display().page.bits_per_pixel()) - 1;
         for (int i = 0; i < 256; ++i) {
-            bool uploaded = i >= r.first && i <= std::min<int>(r.last, top);
+            bool uploaded = i >= std::max<int>(r.first, 0) && i <= std::min<int>(r.last, top);
             const rgb8& shown = chart_display().palette[i];
             EXPECT_EQ(shown.red, uploaded ? palette[i].red : 0) << "entry " << i;
             EXPECT_EQ(shown.green, uploaded ? palette[i].green : 0) << "entry " << i;
