@@ -1,0 +1,119 @@
+// The file menus of the installation's menu file through the real program:
+// an IFF ILBM picture made by another program loaded with F8 and placed,
+// saved with F9, and loaded back in a second run; the saved file shows in
+// the next listing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/test_machine.h"
+
+namespace {
+
+constexpr int width = 61, height = 23;
+
+uint32_t colour_of(int x, int row) {
+    int i = (x * 3 + row * 5) % 16;
+    return (static_cast<uint32_t>(i * 16) << 16) | (static_cast<uint32_t>(255 - i * 16) << 8) |
+           static_cast<uint32_t>(i * 37 % 256);
+}
+
+// One key a step, each seen by the program before the next.
+std::string typed(const std::string& text) {
+    std::string steps;
+    for (char c : text) steps += std::string("key ") + c + "\nwait 1\n";
+    return steps;
+}
+
+class FileMenus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                                   dir.file("PAINT_MN.DAT"));
+    }
+    png_picture picture(const std::string& name) {
+        png_picture p;
+        EXPECT_TRUE(read_png(dir.file(name), p)) << name;
+        return p;
+    }
+    temporary_directory dir;
+};
+
+// Pixels of the second list row's label that differ from its background.
+int ink_in_second_row(const png_picture& p) {
+    // The menu (430 x 270) is centred on the pointer at (320, 240): its
+    // items move by (105, 104); row 2 spans menu x 8..172, y 160..180.
+    const int left = 105 + 10, right = 105 + 170, top = 479 - (104 + 178),
+              bottom = 479 - (104 + 162);
+    const uint32_t background = p.palette[p.at(left, top)];
+    int ink = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) ink += p.palette[p.at(x, y)] != background;
+    return ink;
+}
+
+TEST_F(FileMenus, LoadAnIlbmPictureSaveItAndLoadItBack) {
+    {
+        std::ofstream ppm(dir.file("in.ppm"), std::ios::binary);
+        ppm << "P6\n" << width << " " << height << "\n255\n";
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x) {
+                uint32_t c = colour_of(x, row);
+                ppm << static_cast<char>(c >> 16) << static_cast<char>(c >> 8)
+                    << static_cast<char>(c);
+            }
+    }
+    const std::string command = "ppmtoilbm -fixplanes 4 '" + dir.file("in.ppm") + "' > '" +
+                                dir.file("IN.IFF") + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    // F8: the load menu; the picture is smaller than the window, so a click
+    // places its upper right corner at screen (400, 200), picture (400, 279).
+    run_result first =
+        run_zpaint(dir.path(), {},
+                   "key Esc\nmove 320 240\nkey F8\nwait 3\nshot list1.png\n" + typed("IN.IFF") +
+                       "click 1 429 215\nwait 3\nmove 400 200\nwait 2\nclick 1 400 200\n"
+                       "wait 5\nmove 639 479\nwait 2\npage loaded.png\n"
+                       "move 320 240\nkey F9\nwait 3\n" +
+                       typed("OUT.DPI") + "click 1 429 215\nwait 5\n");
+    ASSERT_EQ(first.status, 0) << first.output;
+    png_picture loaded = picture("loaded.png");
+    ASSERT_EQ(loaded.width, 640);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(loaded.palette[loaded.at(340 + x, 200 + row)], colour_of(x, row))
+                << x << "," << row;
+
+    ASSERT_TRUE(std::filesystem::exists(dir.file("OUT.DPI")));
+    EXPECT_EQ(
+        std::filesystem::file_size(dir.file("OUT.DPI")), 0u + [&] {
+            std::ifstream f(dir.file("OUT.DPI"), std::ios::binary);
+            unsigned char b[8];
+            f.read(reinterpret_cast<char*>(b), 8);
+            return b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<unsigned>(b[7]) << 24);
+        }());
+
+    // A second run loads the saved picture: the whole page comes back.
+    run_result second =
+        run_zpaint(dir.path(), {},
+                   "key Esc\nmove 320 240\nkey F8\nwait 3\nshot list2.png\n" + typed("OUT.DPI") +
+                       "click 1 429 215\nwait 5\nmove 639 479\nwait 2\npage again.png\n");
+    ASSERT_EQ(second.status, 0) << second.output;
+    png_picture again = picture("again.png");
+    int differ = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            // The cursors: at the save's click and in the corner.
+            bool cursor = (x >= 600 && y >= 440) || (x >= 400 && x <= 460 && y >= 190 && y <= 240);
+            if (!cursor) differ += loaded.palette[loaded.at(x, y)] != again.palette[again.at(x, y)];
+        }
+    EXPECT_EQ(differ, 0);
+
+    // The first listing had no *.DPI file; the second shows OUT.DPI in row 2.
+    EXPECT_EQ(ink_in_second_row(picture("list1.png")), 0);
+    EXPECT_GT(ink_in_second_row(picture("list2.png")), 20);
+}
+
+}  // namespace
