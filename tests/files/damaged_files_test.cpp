@@ -137,6 +137,23 @@ TEST_F(DamagedFiles, TheStampRestoresTheDisplayDescription) {
     EXPECT_EQ(pixels_per_word, 16);
 }
 
+// A code that decodes to a byte more than the row holds is not damage.
+TEST_F(DamagedFiles, ASurplusByteInARowIsIgnored) {
+    start("packed8");
+    paint_pattern();
+    std::vector<uint8_t> memory(8192);
+    memory_sink sink(memory.data(), memory.size());
+    ASSERT_TRUE(write_picture(sink, rect{0, 0, 3, 0}, save_display_layout));
+    memory.resize(56 + 768);
+    // One row of 4 bytes, coded as a literal of 5.
+    memory.insert(memory.end(), {6, 0, 0xFB, 9, 8, 7, 6, 5});
+    drv_clear(1);
+    ASSERT_EQ(load(memory), 0);
+    EXPECT_EQ(message(), "");
+    const int want[] = {9, 8, 7, 6, 1};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(pixel(x, 0), want[x]) << x;
+}
+
 // Odd sizes that are not damage: the first 256 colours of a long palette.
 TEST_F(DamagedFiles, ALongPaletteKeepsItsFirstColours) {
     start("planar4");

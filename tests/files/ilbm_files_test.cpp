@@ -141,4 +141,41 @@ TEST_F(IlbmFiles, WithoutABodyOnlyThePaletteLoads) {
     EXPECT_EQ(message(), "Cannot read the file:");
 }
 
+TEST_F(IlbmFiles, DamagedIlbmFilesAreRefused) {
+    start("packed8");
+    const auto good = make_ilbm(16, 4, true);
+    const size_t cmap = find_id(good, "CMAP"), body = find_id(good, "BODY");
+    struct damage {
+        const char* what;
+        std::vector<uint8_t> file;
+    };
+    auto cut = [&](size_t n) {
+        return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n));
+    };
+    auto huge_chunk = good;
+    const auto big = chunk("ANNO", {});
+    huge_chunk.insert(huge_chunk.begin() + static_cast<long>(body), big.begin(), big.end());
+    huge_chunk[body + 4] = 0x7F;  // a length far past the end of the file
+    auto planes_9 = good;
+    planes_9[28] = 9;
+    auto deep = good;
+    deep[28] = 24;  // a 24-bit picture: more planes than the loader takes
+    const damage cases[] = {
+        {"cut in BMHD", cut(30)},
+        {"cut in CMAP", cut(cmap + 10)},
+        {"cut before BODY", cut(body)},
+        {"cut in a row", cut(body + 12)},
+        {"cut before the last byte", cut(good.size() - 1)},
+        {"an unknown chunk longer than the file", huge_chunk},
+        {"planes 9", planes_9},
+        {"planes 24", deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_string(327, "");
+        EXPECT_EQ(load(c.file), -1);
+        EXPECT_EQ(message(), "Cannot read the file:");
+    }
+}
+
 }  // namespace

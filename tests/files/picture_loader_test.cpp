@@ -203,28 +203,32 @@ TEST_F(PictureLoader, ColourMapFindsTheNearestColourOfTheRange) {
 
 TEST_F(PictureLoader, StampSkipsTheBackgroundAndKeepsSmallStampsInMemory) {
     start("planar4");
-    drv_clear(0);
-    // 3 x 2 stamp: top row 1 0 2, bottom row 3 3 0.
-    set_pixel(0, 1, 1), set_pixel(1, 1, 0), set_pixel(2, 1, 2);
-    set_pixel(0, 0, 3), set_pixel(1, 0, 3), set_pixel(2, 0, 0);
-    ASSERT_EQ(save_picture_file(rect{0, 0, 2, 1}, "C:\\ST.DPI", save_byte_pixels), 0);
-    drv_clear(0);
-    colour_2 = 0;
-    for (int j = 0; j < 256; ++j) colour_map[j] = static_cast<int16_t>(j + 10);
-    std::memset(stamp_pixels, 0xEE, sizeof stamp_pixels);
-    rect at{100, 50, 0, 0};
-    ASSERT_EQ(load_picture_file(at, "C:\\ST.DPI", load_as_brush), 0);
-    EXPECT_EQ(plane_count, 4);
-    EXPECT_EQ(pixels_per_word, 16);
-    EXPECT_EQ(stamp_width, 3);
-    EXPECT_EQ(stamp_height, 2);
-    EXPECT_EQ(stamp_in_memory, 1);
-    const int painted[2][3] = {{13, 13, 0}, {11, 0, 12}};  // bottom row first; 4 bits
-    for (int v = 0; v < 2; ++v)
-        for (int u = 0; u < 3; ++u)
-            EXPECT_EQ(pixel(100 + u, 50 + v), painted[v][u] & 15) << u << "," << v;
-    const uint8_t stored[6] = {13, 13, 0xEE, 11, 0xEE, 12};
-    EXPECT_EQ(0, std::memcmp(stamp_pixels, stored, 6));
+    // Byte rows, and the display's own planes gathered into bytes.
+    for (int16_t mode : {save_byte_pixels, save_display_layout}) {
+        SCOPED_TRACE(mode);
+        drv_clear(0);
+        // 3 x 2 stamp: top row 1 0 2, bottom row 3 3 0.
+        set_pixel(0, 1, 1), set_pixel(1, 1, 0), set_pixel(2, 1, 2);
+        set_pixel(0, 0, 3), set_pixel(1, 0, 3), set_pixel(2, 0, 0);
+        ASSERT_EQ(save_picture_file(rect{0, 0, 2, 1}, "C:\\ST.DPI", mode), 0);
+        drv_clear(0);
+        colour_2 = 0;
+        for (int j = 0; j < 256; ++j) colour_map[j] = static_cast<int16_t>(j + 10);
+        std::memset(stamp_pixels, 0xEE, sizeof stamp_pixels);
+        rect at{100, 50, 0, 0};
+        ASSERT_EQ(load_picture_file(at, "C:\\ST.DPI", load_as_brush), 0);
+        EXPECT_EQ(plane_count, 4);
+        EXPECT_EQ(pixels_per_word, 16);
+        EXPECT_EQ(stamp_width, 3);
+        EXPECT_EQ(stamp_height, 2);
+        EXPECT_EQ(stamp_in_memory, 1);
+        const int painted[2][3] = {{13, 13, 0}, {11, 0, 12}};  // bottom row first; 4 bits
+        for (int v = 0; v < 2; ++v)
+            for (int u = 0; u < 3; ++u)
+                EXPECT_EQ(pixel(100 + u, 50 + v), painted[v][u] & 15) << u << "," << v;
+        const uint8_t stored[6] = {13, 13, 0xEE, 11, 0xEE, 12};
+        EXPECT_EQ(0, std::memcmp(stamp_pixels, stored, 6));
+    }
 
     // 63 x 63 is small, 64 x 10 is not.
     for (const auto& [w, h, small] : {std::tuple{63, 63, 1}, std::tuple{64, 10, 0}}) {
