@@ -137,6 +137,36 @@ TEST_F(DamagedFiles, TheStampRestoresTheDisplayDescription) {
     EXPECT_EQ(pixels_per_word, 16);
 }
 
+// Random damage of every kind: each load either succeeds or is refused with
+// message 403; the sanitizer build watches the buffers.
+TEST_F(DamagedFiles, RandomDamageIsLoadedOrRefused) {
+    start("packed4");
+    const auto good = good_file();
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFu;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        auto file = good;
+        file[28] = static_cast<uint8_t>(1 + round % 8);               // any depth
+        file[30] = static_cast<uint8_t>(round % 3);                   // any compression
+        if (round % 5 == 0) file[31] = 1;                             // packed rows
+        if (round % 7 == 0) std::memcpy(file.data() + 8, "ILBM", 4);  // big-endian
+        const int changes = 1 + static_cast<int>(next() % 8);
+        for (int k = 0; k < changes; ++k) file[next() % file.size()] = static_cast<uint8_t>(next());
+        if (next() % 4 == 0) file.resize(next() % file.size());
+        write_string(327, "");
+        rect area{static_cast<int16_t>(next() % 700), static_cast<int16_t>(next() % 500), 0, 0};
+        area.x0 = static_cast<int16_t>(area.x0 - 50);
+        memory_source source(file.data(), file.size());
+        const int16_t mode = round % 11 == 0 ? load_as_brush : load_interactive;
+        const int16_t result = read_picture(source, area, "C:\\BAD.DPI", mode);
+        ASSERT_TRUE(result == 0 || (result == -1 && message() == "Cannot read the file:")) << round;
+        ASSERT_EQ(plane_count, 4);
+    }
+}
+
 // A code that decodes to a byte more than the row holds is not damage.
 TEST_F(DamagedFiles, ASurplusByteInARowIsIgnored) {
     start("packed8");
