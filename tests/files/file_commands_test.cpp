@@ -36,7 +36,7 @@ TEST_F(FileCommands, ASavedPictureLoadsBackAndTheNextSaveUsesItsName) {
     write_string(604, "CAT");
     run_file_command(3001);
     auto f = file_bytes(dir, "CAT.DPI");
-    ASSERT_EQ(f.size() > 56u, true);
+    ASSERT_GT(f.size(), 56u);
     EXPECT_EQ(le16(f, 20), 640);
     EXPECT_EQ(le16(f, 22), 480);
 
