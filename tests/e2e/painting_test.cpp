@@ -1,0 +1,227 @@
+// Painting through the real program: tools, brushes and fill styles chosen
+// from the installation's menu file, figures dragged on the page, and the
+// page compared with pixels worked out here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include "tests/support/test_machine.h"
+
+namespace {
+
+using pixel_set = std::set<std::pair<int, int>>;
+
+// Picture coordinates on a 640 by 480 page shown at zoom 1: screen row 479 - y.
+std::string at(int x, int y) {
+    std::ostringstream s;
+    s << x << ' ' << 479 - y;
+    return s.str();
+}
+
+// Menus open around the pointer: 200, 201 and 209 (430 by 300 in the menu
+// file) from (320, 240) have their lower-left corner at (105, 90); 202
+// (300 by 244) at (170, 118).
+std::string menu_click(int left, int bottom, int mx, int my) {
+    return "click 1 " + at(left + mx, bottom + my) + "\n";
+}
+const std::string open_main_menu = "click 1 " + at(320, 240) + "\n";
+// Esc closes every open menu; the next steps wait until it has. Esc stays
+// the last key read until another comes, and the one-shot tools' rubber
+// bands end at once while it does: a space (no hot key) follows it.
+const std::string close_menus = "key Esc\nwait 5\nkey Space\nwait 3\n";
+std::string choose_brush(int mx, int my) {
+    // Item 130 switches to the brush menu 201; Esc closes it.
+    return open_main_menu + menu_click(105, 90, 352, 234) + menu_click(105, 90, mx, my) +
+           close_menus;
+}
+const std::string pixel_brush = choose_brush(28, 224);  // item 160
+const std::string disc_brush = choose_brush(148, 182);  // item 169
+std::string choose_fill_style(int my) {
+    // Item 132 switches to the fill menu 202; items 240 to 242 are the styles.
+    return open_main_menu + menu_click(105, 90, 352, 186) + menu_click(170, 118, 225, my) +
+           close_menus;
+}
+const std::string solid_style = choose_fill_style(176);
+const std::string gradient_style = choose_fill_style(150);
+const std::string pattern_style = choose_fill_style(124);
+std::string fill_menu_tool(int my) {
+    return open_main_menu + menu_click(105, 90, 352, 186) + menu_click(170, 118, 74, my) +
+           close_menus;
+}
+const std::string fill_tool = fill_menu_tool(176);            // item 234
+const std::string linear_gradient_tool = fill_menu_tool(98);  // item 237
+
+// A figure: press at the anchor, drag to the end, release, place it there.
+std::string figure(int x0, int y0, int x1, int y1) {
+    return "drag 2 " + at(x0, y0) + " " + at(x1, y1) + "\nclick 2 " + at(x1, y1) + "\nwait 3\n";
+}
+// The shot with the cursor parked in the top right corner, out of the way.
+const std::string page_shot = "wait 3\nmove 639 0\nwait 3\npage page.png\n";
+
+class Painting : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                                   dir.file("PAINT_MN.DAT"));
+    }
+    // Runs the script after the title and reads the page back.
+    void run(const std::string& script) {
+        run_result r = run_zpaint(dir.path(), {}, "key Esc\n" + script + page_shot);
+        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_TRUE(read_png(dir.file("page.png"), page));
+        ASSERT_EQ(page.width, 640);
+        ASSERT_EQ(page.height, 480);
+    }
+    int pixel(int x, int y) const { return page.at(x, 479 - y); }
+    // The painted pixels (not colour 0) of the picture away from the cursor.
+    pixel_set painted() const {
+        pixel_set s;
+        for (int y = 0; y < 440; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (pixel(x, y) != 0) s.insert({x, y});
+        return s;
+    }
+    static pixel_set rectangle(int x0, int y0, int x1, int y1, bool filled) {
+        pixel_set s;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (filled || x == x0 || x == x1 || y == y0 || y == y1) s.insert({x, y});
+        return s;
+    }
+    temporary_directory dir;
+    png_picture page;
+};
+
+TEST_F(Painting, ShortLineWithThePixelBrush) {
+    run(pixel_brush + "key L\n" + figure(10, 10, 14, 12));
+    // The 4-connected walk worked by hand.
+    pixel_set expected = {{10, 10}, {11, 10}, {11, 11}, {12, 11}, {13, 11}, {13, 12}, {14, 12}};
+    EXPECT_EQ(painted(), expected);
+    EXPECT_EQ(pixel(12, 11), 15);
+}
+
+TEST_F(Painting, LongLineWithThePixelBrushFollowsBresenham) {
+    run(pixel_brush + "key L\n" + figure(50, 300, 350, 180));
+    pixel_set got = painted();
+    // A 4-connected line: dx + dy + 1 pixels, both ends, each step one pixel
+    // to the side or up, never further than a pixel from the ideal line.
+    EXPECT_EQ(got.size(), 300u + 120u + 1u);
+    EXPECT_TRUE(got.count({50, 300}));
+    EXPECT_TRUE(got.count({350, 180}));
+    for (auto [x, y] : got) {
+        double distance = std::abs((x - 50) * -120.0 - (y - 300) * 300.0) / std::hypot(300, 120);
+        EXPECT_LT(distance, 1.0) << x << "," << y;
+        size_t neighbours = got.count({x + 1, y}) + got.count({x - 1, y}) + got.count({x, y + 1}) +
+                            got.count({x, y - 1});
+        EXPECT_GE(neighbours, 1u) << x << "," << y;
+    }
+}
+
+TEST_F(Painting, LineWithTheDiscBrushIsAThickStroke) {
+    run(disc_brush + "key L\n" + figure(100, 200, 300, 200));
+    pixel_set got = painted();
+    // brush_size 10: everything within the radius of the stroke's axis, nothing beyond.
+    for (int x = 100; x <= 300; ++x) {
+        EXPECT_TRUE(got.count({x, 200 + 9})) << x;
+        EXPECT_TRUE(got.count({x, 200 - 9})) << x;
+        EXPECT_FALSE(got.count({x, 200 + 12})) << x;
+    }
+    for (auto [x, y] : got) {
+        double d = x < 100   ? std::hypot(x - 100, y - 200)
+                   : x > 300 ? std::hypot(x - 300, y - 200)
+                             : std::abs(y - 200);
+        EXPECT_LT(d, 11.0) << x << "," << y;
+    }
+}
+
+TEST_F(Painting, BoxOutline) {
+    run(pixel_brush + "key B\n" + figure(300, 250, 120, 130));
+    EXPECT_EQ(painted(), rectangle(120, 130, 300, 250, false));
+}
+
+TEST_F(Painting, CircleOfTheDraggedRadius) {
+    // 30 across and 40 up: radius 50.
+    run(pixel_brush + "key C\n" + figure(250, 200, 280, 240));
+    pixel_set got = painted();
+    for (auto [x, y] : got) {
+        EXPECT_LT(std::abs(std::hypot(x - 250, y - 200) - 50.0), 1.0) << x << "," << y;
+        // Symmetric in both axes.
+        EXPECT_TRUE(got.count({500 - x, y}) && got.count({x, 400 - y})) << x << "," << y;
+    }
+    for (auto p : {std::pair{300, 200}, {200, 200}, {250, 250}, {250, 150}})
+        EXPECT_TRUE(got.count(p));
+    // Every column across the circle is crossed above and below the centre.
+    for (int x = 201; x < 300; ++x) {
+        bool above = false, below = false;
+        for (int y = 200; y <= 251; ++y) above = above || got.count({x, y});
+        for (int y = 149; y <= 200; ++y) below = below || got.count({x, y});
+        EXPECT_TRUE(above && below) << x;
+    }
+}
+
+TEST_F(Painting, FilledBoxInTheSolidStyle) {
+    run(solid_style + "key R\n" + figure(40, 50, 200, 120));
+    EXPECT_EQ(painted(), rectangle(40, 50, 200, 120, true));
+}
+
+TEST_F(Painting, FloodFillOfAClosedBox) {
+    run(pixel_brush + "key B\n" + figure(100, 100, 220, 180) + solid_style + "key F\n" +
+        "click 2 " + at(150, 150) + "\n");
+    EXPECT_EQ(painted(), rectangle(100, 100, 220, 180, true));
+}
+
+TEST_F(Painting, GradientFillRisesThroughTheRange) {
+    // The gradient runs from x = 100 to x = 355 along a row; the range is
+    // colours 1 to 255 on a 256-colour display.
+    run(pixel_brush + "key B\n" + figure(90, 100, 400, 160) + gradient_style +
+        linear_gradient_tool + "drag 2 " + at(100, 300) + " " + at(355, 300) + "\n" + fill_tool +
+        "click 2 " + at(150, 130) + "\n");
+    for (int y = 101; y < 160; y += 7) {
+        int last = 0;
+        for (int x = 91; x < 400; ++x) {
+            int k = std::clamp(1 + static_cast<int>(255.0 * (x - 100) / 255.0), 1, 255);
+            ASSERT_EQ(pixel(x, y), k) << x << "," << y;
+            ASSERT_GE(k, last);
+            last = k;
+        }
+    }
+    EXPECT_EQ(pixel(90, 130), 15);
+    EXPECT_EQ(pixel(50, 130), 0);
+}
+
+TEST_F(Painting, PatternFillIsTiledFromThePictureOrigin) {
+    run(pixel_brush + "key B\n" + figure(101, 99, 170, 150) + pattern_style + fill_tool +
+        "click 2 " + at(120, 120) + "\n");
+    for (int y = 100; y < 150; ++y) {
+        for (int x = 102; x < 170; ++x) {
+            // The start-up pattern: blocks of 4 by 4, colour 8 at the origin, else 15.
+            int expected = ((x % 8) < 4) == ((y % 8) < 4) ? 8 : 15;
+            ASSERT_EQ(pixel(x, y), expected) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(pixel(50, 50), 0);
+}
+
+TEST_F(Painting, EscapeAbandonsAFigure) {
+    run(pixel_brush + "key L\nmove " + at(100, 100) + "\ndown 2\nmove " + at(200, 150) +
+        "\nkey Esc\nup\n" + "key B\n" + "drag 2 " + at(300, 300) + " " + at(350, 350) + "\nmove " +
+        at(400, 380) + "\nkey Esc\nmove " + at(420, 380) + "\n" +
+        // The next box is drawn as usual.
+        figure(20, 20, 60, 50));
+    EXPECT_EQ(painted(), rectangle(20, 20, 60, 50, false));
+}
+
+TEST_F(Painting, AKeyStopsAFill) {
+    // The whole empty page is to be filled; the key comes while it runs.
+    run(pattern_style + fill_tool + "move " + at(300, 200) + "\ndown 2\nup\nwait 20000\nkey a\n");
+    pixel_set got = painted();
+    EXPECT_FALSE(got.empty());
+    EXPECT_LT(got.size(), 600u * 440u);
+}
+
+}  // namespace
