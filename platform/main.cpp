@@ -19,6 +19,7 @@
 #include "platform/interrupt_vectors.h"
 #include "platform/machine_options.h"
 #include "platform/presenter.h"
+#include "platform/sdl_window.h"
 
 namespace {
 
@@ -48,6 +49,14 @@ int main(int argc, char** argv) {
         std::fputs(machine_options_help().c_str(), stdout);
         return 0;
     }
+    button_mapping buttons;
+    if (!options.buttons.empty() && !parse_button_mapping(options.buttons, buttons)) {
+        std::fprintf(stderr,
+                     "zpaint: --buttons=%s needs four digits 0 to 4, the pointer codes of the "
+                     "left, middle, right and first side buttons (default 2143)\n",
+                     options.buttons.c_str());
+        return 2;
+    }
     far_memory_reset();
     interrupt_vectors_reset();
     bios_keyboard_reset();
@@ -57,8 +66,7 @@ int main(int argc, char** argv) {
     std::free(here);
     for (const auto& [letter, directory] : options.drives) {
         if (!dos_map_drive(letter, directory.c_str())) {
-            std::fprintf(stderr, "zpaint: cannot map drive %c: to %s\n", letter,
-                         directory.c_str());
+            std::fprintf(stderr, "zpaint: cannot map drive %c: to %s\n", letter, directory.c_str());
             return 2;
         }
     }
@@ -77,9 +85,11 @@ int main(int argc, char** argv) {
         }
         shown = std::make_unique<headless_runner>(std::move(actions), name);
     } else {
-        std::fprintf(stderr,
-                     "zpaint: this build has no window; run it with --headless --script=FILE\n");
-        return 1;
+        shown = open_window(options, buttons, error);
+        if (!shown) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
     }
     set_presenter(shown.get());
     int status = program_main(argc, argv);

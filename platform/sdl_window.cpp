@@ -1,0 +1,416 @@
+#include "platform/sdl_window.h"
+
+#if ZP_WINDOW
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "platform/chart_display.h"
+#include "platform/chart_pointer.h"
+#include "platform/screen_image.h"
+#include "platform/sdl_keyboard.h"
+#endif
+
+bool parse_button_mapping(std::string_view text, button_mapping& mapping) {
+    if (text.size() != mapping.codes.size()) return false;
+    button_mapping read;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '4') return false;
+        read.codes[i] = text[i] - '0';
+    }
+    mapping = read;
+    return true;
+}
+
+#if ZP_WINDOW
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// Polls with nothing new for this long mean the program is waiting for the
+// user: the window then sleeps until an event comes.
+constexpr microseconds idle_after{2000};
+constexpr milliseconds longest_sleep{10};
+// Events are fetched at most this often, so that a fill testing the
+// keyboard at every pixel is not slowed by the window system.
+constexpr microseconds pump_interval{1000};
+// Button changes the program has not seen yet; more are dropped.
+constexpr size_t button_queue_limit = 64;
+constexpr int progress_share = 5;
+
+struct button_change {
+    int x, y, code;
+};
+
+class sdl_window final : public presenter {
+public:
+    sdl_window(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
+               const button_mapping& buttons);
+    void pointer_polled() override;
+    void keyboard_polled() override;
+    void display_waited() override;
+    uint32_t clock_ms() override { return SDL_GetTicks() - start_ticks_; }
+    bool close_requested() override { return close_requested_; }
+    void clear_close_request() override { close_requested_ = false; }
+
+private:
+    void service(bool may_sleep);
+    bool handle_waiting_events();
+    void handle(const SDL_Event& event);
+    void mouse_button(int button, bool down, int x, int y);
+    void move_mouse(int x, int y);
+    void update_layout();
+    bool something_to_show() const { return dirty_ || chart_display().changes != shown_changes_; }
+    // When the next frame may be shown: at the display's refresh, or while a
+    // long drawing tests only the keyboard, late enough that showing its
+    // progress takes no more than a fifth of the time.
+    steady::time_point next_frame() const {
+        if (pointer_read_) return last_present_ + frame_interval_;
+        return last_present_ + std::max(frame_interval_, progress_share * present_cost_);
+    }
+    void present();
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_;
+    button_mapping buttons_;
+    sdl_keyboard keyboard_;
+    int screen_width_, screen_height_;
+    std::vector<uint32_t> pixels_;
+
+    // Where the screen lands in the window's drawable, and the drawable's
+    // pixels per window unit (above 1 on a HiDPI display).
+    SDL_Rect target_{};
+    double drawable_per_unit_x_ = 1, drawable_per_unit_y_ = 1;
+
+    int mouse_x_ = 0, mouse_y_ = 0;         // screen pixel under the mouse
+    std::array<unsigned, 4> pressed_at_{};  // press order of held buttons, 0 up
+    unsigned presses_ = 0;
+    int button_code_ = 0;
+    std::deque<button_change> button_changes_;
+
+    bool close_requested_ = false;
+    bool dirty_ = true;  // the window lost its contents (exposed, resized)
+    bool texture_filled_ = false;
+    uint64_t shown_changes_ = 0;
+    uint64_t polled_changes_ = 0;
+    steady::duration frame_interval_;
+    steady::time_point last_present_{};
+    steady::duration present_cost_{};
+    bool pointer_read_ = false;  // since the last frame
+    steady::time_point last_activity_;
+    steady::time_point last_pump_{};
+    uint32_t start_ticks_;
+};
+
+sdl_window::sdl_window(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
+                       const button_mapping& buttons)
+    : window_(window),
+      renderer_(renderer),
+      texture_(texture),
+      buttons_(buttons),
+      screen_width_(chart_display().screen_width),
+      screen_height_(chart_display().screen_height),
+      pixels_(static_cast<size_t>(screen_width_) * static_cast<size_t>(screen_height_)),
+      mouse_y_(screen_height_ - 1),
+      last_activity_(steady::now()),
+      start_ticks_(SDL_GetTicks()) {
+    SDL_DisplayMode mode{};
+    int hz = 60;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    frame_interval_ = std::chrono::duration_cast<steady::duration>(microseconds(1000000 / hz));
+    polled_changes_ = chart_display().changes;
+    update_layout();
+}
+
+void sdl_window::update_layout() {
+    int units_w = 0, units_h = 0, w = 0, h = 0;
+    SDL_GetWindowSize(window_, &units_w, &units_h);
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    drawable_per_unit_x_ = units_w > 0 ? static_cast<double>(w) / units_w : 1;
+    drawable_per_unit_y_ = units_h > 0 ? static_cast<double>(h) / units_h : 1;
+    int scale = std::min(w / screen_width_, h / screen_height_);
+    int tw, th;
+    if (scale >= 1) {
+        // Whole drawable pixels per screen pixel keep every pixel sharp.
+        tw = screen_width_ * scale;
+        th = screen_height_ * scale;
+    } else if (int64_t{w} * screen_height_ <= int64_t{h} * screen_width_) {
+        tw = w;
+        th = static_cast<int>(int64_t{w} * screen_height_ / screen_width_);
+    } else {
+        th = h;
+        tw = static_cast<int>(int64_t{h} * screen_width_ / screen_height_);
+    }
+    target_ = SDL_Rect{(w - tw) / 2, (h - th) / 2, std::max(tw, 1), std::max(th, 1)};
+}
+
+void sdl_window::move_mouse(int x, int y) {
+    // Window units to drawable pixels to screen pixels, rounding down also
+    // left of and above the picture (the pointer then holds at the edge).
+    auto to_screen = [](double unit, double per_unit, int origin, int size, int screen) {
+        double drawable = unit * per_unit - origin;
+        return static_cast<int>(std::floor(drawable * screen / size));
+    };
+    mouse_x_ = to_screen(x + 0.5, drawable_per_unit_x_, target_.x, target_.w, screen_width_);
+    mouse_y_ = to_screen(y + 0.5, drawable_per_unit_y_, target_.y, target_.h, screen_height_);
+}
+
+void sdl_window::mouse_button(int button, bool down, int x, int y) {
+    size_t index;
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            index = 0;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            index = 1;
+            break;
+        case SDL_BUTTON_RIGHT:
+            index = 2;
+            break;
+        case SDL_BUTTON_X1:
+            index = 3;
+            break;
+        default:
+            return;
+    }
+    if (buttons_.codes[index] == 0) return;
+    pressed_at_[index] = down ? ++presses_ : 0;
+    // The pointer reports one code: that of the latest button still held.
+    int code = 0;
+    unsigned latest = 0;
+    for (size_t i = 0; i < pressed_at_.size(); ++i)
+        if (pressed_at_[i] > latest) {
+            latest = pressed_at_[i];
+            code = buttons_.codes[i];
+        }
+    if (code == button_code_) return;
+    button_code_ = code;
+    move_mouse(x, y);
+    // Every press and release reaches the program at the place it happened,
+    // however quickly the user clicks.
+    if (button_changes_.size() < button_queue_limit)
+        button_changes_.push_back({mouse_x_, mouse_y_, code});
+}
+
+void sdl_window::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            if (close_requested_) std::exit(0);
+            close_requested_ = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keysym& key = event.key.keysym;
+            sdl_keyboard::follow_modifiers(key.mod);
+            if (event.type == SDL_KEYUP) break;
+            if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) &&
+                !(key.mod & (KMOD_CTRL | KMOD_SHIFT))) {
+                if (event.key.repeat) break;
+                bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                update_layout();
+                dirty_ = true;
+                break;
+            }
+            keyboard_.key_down(key);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            keyboard_.text_input(event.text.text);
+            break;
+        case SDL_MOUSEMOTION:
+            move_mouse(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            mouse_button(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
+                         event.button.y);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    update_layout();
+                    [[fallthrough]];
+                case SDL_WINDOWEVENT_EXPOSED:
+                    dirty_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: {
+                    // Keys and buttons let go elsewhere never come back up here.
+                    sdl_keyboard::follow_modifiers(0);
+                    int x = 0, y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    for (int b :
+                         {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1})
+                        mouse_button(b, false, x, y);
+                    break;
+                }
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool sdl_window::handle_waiting_events() {
+    last_pump_ = steady::now();
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handle(event);
+        any = true;
+    }
+    return any;
+}
+
+void sdl_window::service(bool may_sleep) {
+    steady::time_point now = steady::now();
+    bool news = false;
+    if (now - last_pump_ >= pump_interval) news = handle_waiting_events();
+    uint64_t changes = chart_display().changes;
+    if (news || changes != polled_changes_) {
+        polled_changes_ = changes;
+        last_activity_ = now;
+    }
+    if (something_to_show() && now >= next_frame()) present();
+    if (!may_sleep || now - last_activity_ < idle_after) return;
+    steady::duration sleep = longest_sleep;
+    if (something_to_show()) sleep = std::min(sleep, next_frame() - now);
+    int ms = static_cast<int>(std::chrono::ceil<milliseconds>(sleep).count());
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(ms, 1))) {
+        handle(event);
+        handle_waiting_events();
+        last_activity_ = steady::now();
+    }
+    if (something_to_show() && steady::now() >= next_frame()) present();
+}
+
+void sdl_window::pointer_polled() {
+    pointer_read_ = true;
+    service(true);
+    if (!button_changes_.empty()) {
+        button_change change = button_changes_.front();
+        button_changes_.pop_front();
+        chart_pointer_move_to_screen(change.x, change.y);
+        chart_pointer_set_buttons(change.code);
+        return;
+    }
+    chart_pointer_move_to_screen(mouse_x_, mouse_y_);
+    chart_pointer_set_buttons(button_code_);
+}
+
+void sdl_window::keyboard_polled() {
+    service(true);
+}
+
+void sdl_window::display_waited() {
+    // The program's wait for the display: the next refresh, then what it drew.
+    handle_waiting_events();
+    steady::time_point refresh = last_present_ + frame_interval_;
+    for (steady::time_point now = steady::now(); now < refresh; now = steady::now()) {
+        int ms = static_cast<int>(std::chrono::ceil<milliseconds>(refresh - now).count());
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, std::max(ms, 1))) {
+            handle(event);
+            handle_waiting_events();
+        }
+    }
+    if (something_to_show()) present();
+}
+
+void sdl_window::present() {
+    steady::time_point start = steady::now();
+    uint64_t changes = chart_display().changes;
+    if (changes != shown_changes_ || !texture_filled_) {
+        void* locked = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &locked, &pitch) == 0) {
+            auto row_bytes = static_cast<size_t>(screen_width_) * sizeof(uint32_t);
+            if (static_cast<size_t>(pitch) == row_bytes) {
+                screen_rgba(static_cast<uint32_t*>(locked));
+            } else {
+                screen_rgba(pixels_.data());
+                for (int r = 0; r < screen_height_; ++r)
+                    std::memcpy(static_cast<char*>(locked) + static_cast<size_t>(r) * pitch,
+                                pixels_.data() + static_cast<size_t>(r) * screen_width_, row_bytes);
+            }
+            SDL_UnlockTexture(texture_);
+            texture_filled_ = true;
+        }
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target_);
+    SDL_RenderPresent(renderer_);
+    shown_changes_ = changes;
+    dirty_ = false;
+    last_present_ = steady::now();
+    present_cost_ = last_present_ - start;
+    pointer_read_ = false;
+}
+
+// The largest whole scale at which the window fits the desktop's free area,
+// leaving room for a title bar.
+int fitting_scale(int screen_width, int screen_height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    constexpr int decoration = 48;
+    int scale = std::min(usable.w / screen_width, (usable.h - decoration) / screen_height);
+    return std::max(scale, 1);
+}
+
+}  // namespace
+
+std::unique_ptr<presenter> open_window(const machine_options& options,
+                                       const button_mapping& buttons, std::string& error) {
+    auto fail = [&error](const char* what) -> std::unique_ptr<presenter> {
+        error = std::string("zpaint: cannot open a window (") + what + ": " + SDL_GetError() +
+                "); run it with --headless --script=FILE to work without a display";
+        SDL_Quit();
+        return nullptr;
+    };
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no display");
+    std::atexit(SDL_Quit);
+    const chart_display_state& d = chart_display();
+    int scale = options.scale > 0 ? options.scale : fitting_scale(d.screen_width, d.screen_height);
+    SDL_Window* window = SDL_CreateWindow(
+        "Zarnik Paint", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d.screen_width * scale,
+        d.screen_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) return fail("window");
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) return fail("renderer");
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          d.screen_width, d.screen_height);
+    if (texture == nullptr) return fail("texture");
+    SDL_ShowCursor(SDL_DISABLE);  // the program draws its own
+    SDL_StartTextInput();
+    return std::make_unique<sdl_window>(window, renderer, texture, buttons);
+}
+
+#else
+
+std::unique_ptr<presenter> open_window(const machine_options&, const button_mapping&,
+                                       std::string& error) {
+    error = "zpaint: this build has no window; run it with --headless --script=FILE";
+    return nullptr;
+}
+
+#endif
