@@ -1,0 +1,505 @@
+// The window in a real X server: zpaint started in Xvfb, driven with
+// xdotool, its window read back with xwd and compared with the headless
+// runner's shots of the same steps, pixel for pixel at the window's scale.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/test_machine.h"
+
+extern char** environ;
+
+namespace {
+
+using std::chrono::milliseconds;
+using steady = std::chrono::steady_clock;
+
+std::string find_program(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// Starts a program with extra environment entries; its output goes to
+// `output` (or nowhere), and `keep_fd` stays open in it.
+pid_t start_program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                    const std::string& dir = {}, const std::string& output = "/dev/null",
+                    int keep_fd = -1) {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const auto& mine : env)
+            replaced |= entry.substr(0, entry.find('=') + 1) == mine.substr(0, mine.find('=') + 1);
+        if (!replaced) entries.push_back(entry);
+    }
+    entries.insert(entries.end(), env.begin(), env.end());
+    std::vector<char*> envp, args;
+    for (auto& e : entries) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> words = argv;
+    for (auto& w : words) args.push_back(w.data());
+    args.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+        dup2(out, 1);
+        dup2(out, 2);
+    }
+    int in = open("/dev/null", O_RDONLY);
+    if (in >= 0) dup2(in, 0);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keep_fd) close(fd);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+}
+
+// The exit status, or -1 when it has not ended by the deadline.
+int wait_for_exit(pid_t pid, milliseconds patience) {
+    steady::time_point deadline = steady::now() + patience;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (steady::now() > deadline) return -1;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
+void kill_program(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// Runs a program to its end; its standard output and error.
+std::string run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                        const temporary_directory& dir, int* status = nullptr) {
+    std::string file = dir.file(".program-output");
+    pid_t pid = start_program(argv, env, {}, file);
+    int s = wait_for_exit(pid, milliseconds(20000));
+    if (s < 0) kill_program(pid);
+    if (status) *status = s;
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct rgb_picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB, top row first
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+uint32_t big_endian_32(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// An X window dump of a true-colour window (xwd's ZPixmap format).
+bool read_xwd(const std::string& path, rgb_picture& picture, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (data.size() < 100) {
+        error = "short window dump";
+        return false;
+    }
+    auto field = [&data](int i) { return big_endian_32(data.data() + 4 * i); };
+    uint32_t header = field(0), format = field(2), width = field(4), height = field(5);
+    uint32_t byte_order = field(7), bits = field(11), line = field(12);
+    uint32_t red = field(14), green = field(15), blue = field(16), colours = field(19);
+    if (format != 2 || (bits != 24 && bits != 32) || red == 0 || green == 0 || blue == 0) {
+        error = "not a true-colour ZPixmap dump";
+        return false;
+    }
+    size_t start = header + size_t{colours} * 12;
+    if (data.size() < start + size_t{line} * height) {
+        error = "window dump cut short";
+        return false;
+    }
+    auto channel = [](uint32_t value, uint32_t mask) {
+        while ((mask & 1) == 0) {
+            mask >>= 1;
+            value >>= 1;
+        }
+        return (value & mask) * 255 / mask;
+    };
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.pixels.assign(size_t{width} * height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const unsigned char* p = data.data() + start + size_t{y} * line + x * (bits / 8);
+            uint32_t v = 0;
+            for (uint32_t b = 0; b < bits / 8; ++b)
+                v |= uint32_t{p[byte_order == 0 ? b : bits / 8 - 1 - b]} << (8 * b);
+            picture.pixels[size_t{y} * width + x] =
+                channel(v, red) << 16 | channel(v, green) << 8 | channel(v, blue);
+        }
+    return true;
+}
+
+// A headless shot at the window's scale.
+rgb_picture scaled(const png_picture& shot, int scale) {
+    rgb_picture p{shot.width * scale, shot.height * scale, {}};
+    p.pixels.resize(static_cast<size_t>(p.width) * p.height);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.pixels[static_cast<size_t>(y) * p.width + x] =
+                shot.palette[shot.at(x / scale, y / scale)];
+    return p;
+}
+
+// Empty when equal, else where they differ.
+std::string difference(const rgb_picture& window, const rgb_picture& expected) {
+    if (window.width != expected.width || window.height != expected.height)
+        return "window is " + std::to_string(window.width) + "x" + std::to_string(window.height) +
+               ", expected " + std::to_string(expected.width) + "x" +
+               std::to_string(expected.height);
+    long count = 0;
+    std::string first;
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x)
+            if (window.at(x, y) != expected.at(x, y) && count++ == 0) {
+                char text[120];
+                std::snprintf(text, sizeof text, "first at (%d, %d): window %06X, headless %06X", x,
+                              y, window.at(x, y), expected.at(x, y));
+                first = text;
+            }
+    return count == 0 ? std::string() : std::to_string(count) + " pixels differ, " + first;
+}
+
+// xdotool's names of the keys the headless script names.
+std::string x_key_name(const std::string& key) {
+    static const std::vector<std::pair<std::string, std::string>> names = {
+        {"Esc", "Escape"},    {"Enter", "Return"}, {"Backspace", "BackSpace"}, {"Space", "space"},
+        {"PgUp", "Prior"},    {"PgDn", "Next"},    {"Ins", "Insert"},          {"Del", "Delete"},
+        {"Shift+", "shift+"}, {"Ctrl+", "ctrl+"},  {"Alt+", "alt+"},
+    };
+    std::string name = key;
+    for (const auto& [from, to] : names) {
+        size_t at = name.find(from);
+        if (at != std::string::npos && (from.back() == '+' || at + from.size() == name.size()))
+            name.replace(at, from.size(), to);
+    }
+    return name;
+}
+
+struct window_case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int scale;
+    const char* buttons;  // --buttons=..., nullptr for none (the default, 2143)
+    // Steps in the headless script's words; the window must match the
+    // headless shot taken after each group.
+    std::vector<std::vector<std::string>> groups;
+};
+
+void PrintTo(const window_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Environment of a window: X11 only, so that no other video system of the
+// machine is tried, and in a sanitizer build no leak report at the end (the
+// system's display and bus libraries keep allocations until the process ends).
+std::vector<std::string> window_environment(const std::string& display) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {
+        display, "SDL_VIDEODRIVER=x11",
+        std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0"};
+}
+
+// Keeps a picture that did not match for whoever reads the failure.
+std::string keep_picture(const rgb_picture& p, const std::string& name) {
+    std::string path = std::filesystem::temp_directory_path() / (name + ".ppm");
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << p.width << " " << p.height << "\n255\n";
+    for (uint32_t v : p.pixels) {
+        char rgb[3] = {static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+        out.write(rgb, 3);
+    }
+    return path;
+}
+
+class Window : public ::testing::TestWithParam<window_case> {
+protected:
+    void SetUp() override {
+        std::vector<std::string> missing;
+        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+            if (find_program(tool).empty()) missing.push_back(tool);
+        if (!missing.empty()) {
+            std::string list;
+            for (const auto& m : missing) list += " " + m;
+            GTEST_SKIP() << "no X server test: missing" << list
+                         << " (Debian packages xvfb, xdotool, x11-apps)";
+        }
+        std::string error;
+        if (!start_x_server(error)) GTEST_SKIP() << "no X server test: " << error;
+        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                                   dir.file("PAINT_MN.DAT"));
+    }
+
+    void TearDown() override {
+        kill_program(zpaint_);
+        kill_program(server_);
+    }
+
+    bool start_x_server(std::string& error) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            error = "no pipe";
+            return false;
+        }
+        server_ = start_program({find_program("Xvfb"), "-displayfd", std::to_string(fds[1]),
+                                 "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                                {}, {}, "/dev/null", fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            error = "Xvfb did not start";
+            return false;
+        }
+        display_ = "DISPLAY=:" + number;
+        return true;
+    }
+
+    std::string xdotool(const std::vector<std::string>& words, int* status = nullptr) {
+        std::vector<std::string> argv = {find_program("xdotool")};
+        argv.insert(argv.end(), words.begin(), words.end());
+        return run_program(argv, {display_}, dir, status);
+    }
+
+    // Starts the window and waits for it to be mapped; false when zpaint ended.
+    bool open_window(const window_case& c) {
+        std::vector<std::string> argv = {ZP_BINARY, "--scale=" + std::to_string(c.scale)};
+        if (c.buttons) argv.push_back(std::string("--buttons=") + c.buttons);
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        zpaint_ = start_program(argv, window_environment(display_), dir.path(),
+                                dir.file(".zpaint-output"));
+        steady::time_point deadline = steady::now() + milliseconds(20000);
+        while (steady::now() < deadline) {
+            std::string found = xdotool({"search", "--onlyvisible", "--name", "^Zarnik Paint$"});
+            if (!found.empty()) {
+                window_ = found.substr(0, found.find('\n'));
+                return true;
+            }
+            int status = 0;
+            if (waitpid(zpaint_, &status, WNOHANG) == zpaint_) {
+                zpaint_ = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        return false;
+    }
+
+    std::string zpaint_output() const { return dir.read(".zpaint-output"); }
+
+    // The X button that gives pointer code `code` under the case's mapping.
+    static std::string x_button(const window_case& c, int code) {
+        static const char* x_buttons[4] = {"1", "2", "3", "8"};  // left middle right side
+        const char* mapping = c.buttons ? c.buttons : "2143";
+        for (int i = 0; i < 4; ++i)
+            if (mapping[i] - '0' == code) return x_buttons[i];
+        return "9";  // no button gives it
+    }
+
+    void perform(const window_case& c, const std::string& step) {
+        std::istringstream in(step);
+        std::string verb;
+        in >> verb;
+        auto at = [&c](int screen) { return std::to_string(screen * c.scale + c.scale / 2); };
+        int b = 0, x = 0, y = 0;
+        if (verb == "move") {
+            in >> x >> y;
+            xdotool({"mousemove", "--window", window_, at(x), at(y)});
+        } else if (verb == "click") {
+            in >> b >> x >> y;
+            xdotool({"mousemove", "--window", window_, at(x), at(y)});
+            xdotool({"click", x_button(c, b)});
+        } else if (verb == "down") {
+            in >> b;
+            held_ = x_button(c, b);
+            xdotool({"mousedown", held_});
+        } else if (verb == "up") {
+            xdotool({"mouseup", held_});
+        } else if (verb == "key") {
+            std::string key;
+            in >> key;
+            xdotool({"key", x_key_name(key)});
+        } else if (verb == "type") {
+            std::string text;
+            std::getline(in >> std::ws, text);
+            xdotool({"type", "--", text});
+        } else if (verb == "hold" || verb == "release") {
+            std::string modifier;
+            in >> modifier;
+            std::transform(modifier.begin(), modifier.end(), modifier.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            xdotool({verb == "hold" ? "keydown" : "keyup", modifier});
+        } else if (verb != "wait") {
+            ADD_FAILURE() << "the window test cannot do '" << step << "'";
+        }
+        // The program takes one step per poll in the headless runner; give
+        // it the time to do the same here.
+        std::this_thread::sleep_for(milliseconds(60));
+    }
+
+    rgb_picture grab(std::string& error) {
+        rgb_picture p;
+        std::string file = dir.file(".window.xwd");
+        std::string said = run_program(
+            {find_program("xwd"), "-silent", "-id", window_, "-out", file}, {display_}, dir);
+        if (!read_xwd(file, p, error)) error += " " + said;
+        return p;
+    }
+
+    temporary_directory dir;
+    pid_t server_ = -1, zpaint_ = -1;
+    std::string display_, window_, held_ = "1";
+};
+
+TEST_P(Window, ShowsWhatTheHeadlessRunnerShows) {
+    const window_case& c = GetParam();
+    std::string script;
+    for (size_t g = 0; g < c.groups.size(); ++g) {
+        // A few polls let the program draw what the last step changed.
+        for (const auto& step : c.groups[g]) script += step + "\n";
+        script += "wait 3\nshot group" + std::to_string(g) + ".png\n";
+    }
+    run_result headless = run_zpaint(dir.path(), c.arguments, script);
+    ASSERT_EQ(headless.status, 0) << headless.output;
+
+    ASSERT_TRUE(open_window(c)) << "no window appeared: " << zpaint_output();
+    xdotool({"windowfocus", window_});
+    for (size_t g = 0; g < c.groups.size(); ++g) {
+        for (const auto& step : c.groups[g]) perform(c, step);
+        png_picture shot;
+        ASSERT_TRUE(read_png(dir.file("group" + std::to_string(g) + ".png"), shot));
+        rgb_picture expected = scaled(shot, c.scale);
+        // The window catches up in its own time; the deadline is generous.
+        std::string differs = "no picture of the window";
+        rgb_picture window;
+        steady::time_point deadline = steady::now() + milliseconds(15000);
+        while (!differs.empty() && steady::now() < deadline) {
+            std::string error;
+            window = grab(error);
+            differs = error.empty() ? difference(window, expected) : error;
+            if (!differs.empty()) std::this_thread::sleep_for(milliseconds(100));
+        }
+        if (!differs.empty()) {
+            std::string name = std::string("zpaint-window-") + c.name + "-" + std::to_string(g);
+            differs += "; pictures in " + keep_picture(window, name) + " and " +
+                       keep_picture(expected, name + "-headless");
+        }
+        ASSERT_EQ(differs, "") << "after step group " << g << "; " << zpaint_output();
+    }
+
+    // Two requests to close end a program that has not answered the first.
+    kill(zpaint_, SIGTERM);
+    std::this_thread::sleep_for(milliseconds(200));
+    kill(zpaint_, SIGTERM);
+    EXPECT_EQ(wait_for_exit(zpaint_, milliseconds(10000)), 0) << zpaint_output();
+    zpaint_ = -1;
+}
+
+// Each group ends where the screen shows that its steps were taken, so the
+// window cannot run ahead of the comparison. The first shows the title.
+const window_case window_cases[] = {
+    {"title_cursor_and_zoom",
+     {},
+     1,
+     nullptr,
+     {{"wait 900"},
+      {"key Esc", "move 100 100"},
+      {"move 400 300"},
+      {"key Tab"},
+      {"key Shift+Tab"},
+      {"key Shift+Tab"},
+      {"key Tab"},
+      // Shift holds the column, Ctrl the row.
+      {"hold Shift", "move 200 150"},
+      {"release Shift", "hold Ctrl", "move 250 100"},
+      {"release Ctrl", "move 250 100"}}},
+    {"scaled_screen_and_buttons",
+     {"--screen=320x240"},
+     2,
+     nullptr,
+     {{"wait 900"},
+      {"key Esc", "move 40 50"},
+      {"click 2 60 70"},
+      {"click 4 200 100"},
+      {"click 1 100 100"},
+      {"key Esc"},
+      {"click 3 150 120"},
+      {"key Esc"},
+      {"move 319 239"}}},
+    {"keys_and_menus",
+     {},
+     1,
+     nullptr,
+     {{"wait 900"},
+      {"key Esc", "move 300 200"},
+      {"key F1"},
+      {"type L"},
+      {"key F3"},
+      {"key Esc"},
+      {"move 320 240"}}},
+    {"buttons_mapped_otherwise",
+     {"--screen=320x240", "--layout=packed4"},
+     3,
+     "4213",
+     {{"wait 900"}, {"key Esc", "move 100 100"}, {"click 4 120 90"}, {"click 1 30 200"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, Window, ::testing::ValuesIn(window_cases),
+                         [](const ::testing::TestParamInfo<window_case>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST(WindowWithoutDisplay, EndsWithOneLineNamingHeadless) {
+    temporary_directory dir;
+    int status = 0;
+    // A display number nobody serves.
+    std::string output =
+        run_program({ZP_BINARY}, window_environment("DISPLAY=:4095"), dir, &status);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
+TEST(WindowButtons, MalformedMappingIsRefused) {
+    temporary_directory dir;
+    for (const char* value : {"213", "21345", "2x34", "2154"}) {
+        run_result r = run_zpaint(dir.path(), {std::string("--buttons=") + value}, "");
+        EXPECT_EQ(r.status, 2) << value << ": " << r.output;
+        EXPECT_NE(r.output.find("--buttons="), std::string::npos) << r.output;
+    }
+}
+
+}  // namespace
