@@ -1,0 +1,273 @@
+// The installation's menus through the real program: opening and closing,
+// switching, going back, nested menus, option groups, sliders, palette
+// picks, a text field, the quit question and the zoom around a menu.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "menu/menu_file.h"
+#include "menu/menu_runtime.h"
+#include "menu/menu_tables.h"
+#include "platform/dos_drives.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+struct point {
+    int x, y;  // screen pixels, top row 0
+};
+
+class Menus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                                   dir.file("PAINT_MN.DAT"));
+        // The same tables in this process tell where the items show up.
+        install_test_machine();
+        dos_reset(dir.path().c_str());
+        testing::internal::CaptureStdout();
+        load_menu_file();
+        testing::internal::GetCapturedStdout();
+    }
+    run_result run(const std::string& script) {
+        run_result r = run_zpaint(dir.path(), {}, "key Esc\n" + script);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return r;
+    }
+    png_picture shot(const std::string& name) {
+        png_picture p;
+        EXPECT_TRUE(read_png(dir.file(name), p)) << name;
+        return p;
+    }
+    bool exists(const std::string& name) { return std::filesystem::exists(dir.file(name)); }
+
+    // The centre of an item of a menu opened with the pointer at `anchor`.
+    point at(int16_t menu_id, int16_t item_id, point anchor = {320, 240}) {
+        const menu_def* menu = nullptr;
+        for (int i = 0; i < menu_def_count; ++i)
+            if (menu_defs[i].id == menu_id) menu = &menu_defs[i];
+        EXPECT_NE(menu, nullptr) << menu_id;
+        if (menu == nullptr) return {};
+        int x0 = 32767, y0 = 32767, x1 = -32768, y1 = -32768;
+        for (int k = 0; k < menu->item_count; ++k) {
+            const menu_item& item = menu_items[find_item(menu_refs[menu->first_ref + k])];
+            x0 = std::min<int>(x0, item.x0);
+            y0 = std::min<int>(y0, item.y0);
+            x1 = std::max<int>(x1, item.x1);
+            y1 = std::max<int>(y1, item.y1);
+        }
+        int16_t left = 0, bottom = 0;
+        place_menu(static_cast<int16_t>(anchor.x), static_cast<int16_t>(479 - anchor.y),
+                   static_cast<int16_t>(x1 - x0 + 1), static_cast<int16_t>(y1 - y0 + 1), left,
+                   bottom);
+        const menu_item& item = menu_items[find_item(item_id)];
+        int cx = (item.x0 + item.x1) / 2 + left - x0;
+        int cy = (item.y0 + item.y1) / 2 + bottom - y0;
+        return {cx, 479 - cy};
+    }
+    std::string click(int button, point p) {
+        return "click " + std::to_string(button) + " " + std::to_string(p.x) + " " +
+               std::to_string(p.y) + "\nwait 2\n";
+    }
+    // Pixels of palette index `index` in the item's rectangle, as a shot shows it.
+    int count(const png_picture& p, int16_t menu_id, int16_t item_id, int index,
+              point anchor = {320, 240}) {
+        const menu_item& item = menu_items[find_item(item_id)];
+        point c = at(menu_id, item_id, anchor);
+        int hw = (item.x1 - item.x0) / 2, hh = (item.y1 - item.y0) / 2;
+        int n = 0;
+        for (int y = c.y - hh; y <= c.y + hh; ++y)
+            for (int x = c.x - hw; x <= c.x + hw; ++x) n += p.at(x, y) == index;
+        return n;
+    }
+    temporary_directory dir;
+};
+
+// Whether two pictures agree away from the cursor at `pointer`, whose XOR
+// colour follows the colours under it and so may differ between pictures.
+bool same_away_from(const png_picture& a, const png_picture& b, point pointer, int reach = 30) {
+    if (a.width != b.width || a.height != b.height) return false;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (std::abs(x - pointer.x) <= reach && std::abs(y - pointer.y) <= reach) continue;
+            if (a.at(x, y) != b.at(x, y)) return false;
+        }
+    return true;
+}
+
+constexpr point parked = {630, 5};
+
+// Keys with a poll between them: the program keeps one key at a time, and a
+// script types faster than any hand.
+std::string slowly(const std::string& text) {
+    std::string steps;
+    for (char c : text) steps += std::string("key ") + c + "\nwait 1\n";
+    return steps;
+}
+
+// Something on the picture, and the pointer parked where no menu goes.
+const char* paint_and_park = "drag 2 20 20 600 460 60\nmove 630 5\nwait 2\npage before.png\n";
+const char* park_and_page = "move 630 5\nwait 2\npage after.png\n";
+
+constexpr int on_ink = 2;    // the ink of items that are on
+constexpr int title_bg = 8;  // title bars
+
+TEST_F(Menus, EscRestoresThePictureByteForByte) {
+    run(std::string(paint_and_park) + "click 1 320 240\nwait 2\nshot menu.png\nkey Esc\n" +
+        park_and_page);
+    png_picture before = shot("before.png"), after = shot("after.png");
+    EXPECT_TRUE(same_away_from(before, after, parked));
+    EXPECT_GT(count(shot("menu.png"), 200, 101, title_bg), 1000);
+    int painted = 0;
+    for (uint8_t v : before.indexes) painted += v != 0;
+    EXPECT_GT(painted, 100);
+}
+
+TEST_F(Menus, EndLeavesTheMenusImage) {
+    run(std::string(paint_and_park) + "click 1 320 240\nkey End\n" + park_and_page);
+    EXPECT_GT(count(shot("after.png"), 200, 101, title_bg), 1000);
+}
+
+TEST_F(Menus, SwitchingShowsTheNextMenuAndAClickOutsideGoesBack) {
+    point brushes = at(200, 130);
+    run("move 320 240\nkey F1\nmove 630 5\nwait 2\nshot tools.png\nkey Esc\n"
+        "move 320 240\nkey F2\nmove 630 5\nwait 2\nshot direct.png\nkey Esc\n" +
+        click(1, {320, 240}) + click(1, brushes) + "move 630 5\nwait 2\nshot switched.png\n" +
+        click(1, {630, 5}) + "shot back.png\n" + click(1, {630, 5}) + park_and_page);
+    png_picture direct = shot("direct.png"), switched = shot("switched.png");
+    EXPECT_TRUE(same_away_from(direct, switched, parked));
+    // Going back shows the tools again.
+    EXPECT_TRUE(same_away_from(shot("back.png"), shot("tools.png"), parked));
+    // The second click outside closes everything.
+    EXPECT_EQ(count(shot("after.png"), 200, 101, title_bg), 0);
+}
+
+TEST_F(Menus, NestedMenuReturnsToTheMenuThatOpenedIt) {
+    point swatch = at(200, 137);
+    run(click(1, {320, 240}) + "move 630 5\nwait 2\nshot tools.png\n" + click(1, swatch) +
+        "move 630 5\nwait 2\nshot nested.png\nkey Esc\nmove 630 5\nwait 2\nshot back.png\n"
+        "key Esc\n" +
+        park_and_page);
+    EXPECT_GT(count(shot("nested.png"), 208, 191, title_bg, swatch), 500);
+    EXPECT_TRUE(same_away_from(shot("back.png"), shot("tools.png"), parked));
+    EXPECT_EQ(count(shot("after.png"), 200, 101, title_bg), 0);
+}
+
+TEST_F(Menus, StickyToolButtonLightsItsCopiesInEveryMenu) {
+    // Fill (F) in the tools menu, then the fill menu by its hot key.
+    run(click(1, {320, 240}) + click(1, at(200, 117)) +
+        "move 630 5\nwait 2\nshot tools.png\n"
+        "key F4\nmove 630 5\nwait 2\nshot fill.png\nkey Esc\n");
+    png_picture tools = shot("tools.png"), fill = shot("fill.png");
+    EXPECT_GT(count(tools, 200, 117, on_ink), 20);  // Fill is on, and the menu stayed open
+    EXPECT_EQ(count(tools, 200, 110, on_ink), 0);   // Dots went off
+    EXPECT_GT(count(fill, 202, 234, on_ink), 20);   // the copy in the fill menu
+    EXPECT_EQ(count(fill, 202, 235, on_ink), 0);    // Solid box, of the same group
+}
+
+TEST_F(Menus, ExclusiveFillStylesSwitchEachOtherOff) {
+    run("move 320 240\nkey F4\nmove 630 5\nwait 2\nshot first.png\n" + click(1, at(202, 241)) +
+        "move 630 5\nwait 2\nshot second.png\nkey Esc\n");
+    png_picture first = shot("first.png"), second = shot("second.png");
+    EXPECT_GT(count(first, 202, 240, on_ink), 20);  // solid, on from the file
+    EXPECT_EQ(count(first, 202, 241, on_ink), 0);
+    EXPECT_EQ(count(second, 202, 240, on_ink), 0);
+    EXPECT_GT(count(second, 202, 241, on_ink), 20);
+}
+
+TEST_F(Menus, RedSliderAtItsEndGivesColour1FullRed) {
+    // Colour 1 becomes index 0 (the top left cell), then its red goes up.
+    const menu_item& palette_item = menu_items[find_item(202)];
+    point grid = at(209, 202);
+    point cell0 = {grid.x - (palette_item.x1 - palette_item.x0) / 2 + 5,
+                   grid.y - (palette_item.y1 - palette_item.y0) / 2 + 5};
+    point knob = at(209, 208);
+    const menu_item& red = menu_items[find_item(208)];
+    int knob_left = knob.x - (red.x1 - red.x0) / 2 + 10;
+    run(click(3, {320, 240}) + click(2, cell0) + "drag 1 " + std::to_string(knob_left) + " " +
+        std::to_string(knob.y) + " " + std::to_string(knob_left + 200) + " " +
+        std::to_string(knob.y) +
+        " 20\nmove 630 5\nwait 2\nshot menu.png\nkey Esc\n"
+        "move 630 5\nwait 2\nshot after.png\n");
+    EXPECT_EQ(shot("menu.png").palette[0], 0xFF0000u);
+    EXPECT_EQ(shot("after.png").palette[0], 0xFF0000u);  // the picture keeps the colour
+}
+
+TEST_F(Menus, ButtonsTwoAndFourPickColoursOneAndTwo) {
+    const menu_item& palette_item = menu_items[find_item(202)];
+    point grid = at(209, 202);
+    int left = grid.x - (palette_item.x1 - palette_item.x0) / 2;
+    int top = grid.y - (palette_item.y1 - palette_item.y0) / 2;
+    int cw = (palette_item.x1 - palette_item.x0) >> 4,
+        ch = (palette_item.y1 - palette_item.y0) >> 4;
+    // Row 2 from the top, columns 3 and 5: indexes 35 and 37.
+    point first = {left + 3 * cw + cw / 2, top + 2 * ch + ch / 2 + 2};
+    point second = {left + 5 * cw + cw / 2, top + 2 * ch + ch / 2 + 2};
+    run(click(3, {320, 240}) + click(2, first) + click(4, second) + "key Esc\n" +
+        click(1, {320, 240}) + "move 630 5\nwait 2\nshot tools.png\nkey Esc\n");
+    png_picture tools = shot("tools.png");
+    EXPECT_GT(count(tools, 200, 137, 35), 200);  // the colour 1 swatch
+    EXPECT_GT(count(tools, 200, 138, 37), 200);  // the colour 2 swatch
+}
+
+TEST_F(Menus, TypingReplacesTheSelectionOfTheNameField) {
+    // The save menu selects the whole name; a drag selects DEFAULT alone.
+    point field = at(211, 604);
+    const menu_item& f = menu_items[find_item(604)];
+    int x0 = field.x - (f.x1 - f.x0) / 2;
+    run("move 320 240\nkey F9\ndrag 1 " + std::to_string(x0 + 1) + " " + std::to_string(field.y) +
+        " " + std::to_string(x0 + 3 + 7 * 10) + " " + std::to_string(field.y) + " 7\nwait 2\n" +
+        slowly("CAT") + click(1, at(211, 699)) + "wait 5\n");
+    EXPECT_TRUE(exists("CAT.DPI"));
+    EXPECT_FALSE(exists("DEFAULT.DPI"));
+}
+
+TEST_F(Menus, QuitQuestionDeclinedGoesOn) {
+    run("key Q\nwait 2\nshot question.png\nkey n\nwait 2\nshot after.png\n");
+    EXPECT_TRUE(exists("after.png"));
+}
+
+TEST_F(Menus, QuitQuestionAcceptedEndsTheProgram) {
+    run(click(1, {320, 240}) + click(1, at(200, 139)) + "key y\nwait 2\nshot after.png\n");
+    EXPECT_FALSE(exists("after.png"));
+}
+
+// The shortest horizontal run of colour 15 (the paint): the zoom factor.
+int shortest_run(const png_picture& p) {
+    int shortest = 1 << 20;
+    for (int y = 0; y < p.height; ++y) {
+        int run_length = 0;
+        for (int x = 0; x <= p.width; ++x) {
+            if (x < p.width && p.at(x, y) == 15) {
+                ++run_length;
+            } else if (run_length > 0) {
+                shortest = std::min(shortest, run_length);
+                run_length = 0;
+            }
+        }
+    }
+    return shortest;
+}
+
+TEST_F(Menus, ZoomComesBackAfterAMenu) {
+    run(std::string("drag 2 300 200 340 280 40\nmove 320 240\nkey Tab\nkey Tab\nmove 320 240\n"
+                    "wait 2\nshot zoomed.png\n") +
+        click(1, {320, 240}) + "shot menu.png\nkey Esc\nwait 2\nshot back.png\n");
+    EXPECT_EQ(shortest_run(shot("zoomed.png")), 4);
+    // The menu is shown at zoom 1: its title bar is 422 pixels long.
+    png_picture menu = shot("menu.png");
+    int longest = 0;
+    for (int y = 0; y < menu.height; ++y) {
+        int run_length = 0;
+        for (int x = 0; x < menu.width; ++x) {
+            run_length = menu.at(x, y) == title_bg ? run_length + 1 : 0;
+            longest = std::max(longest, run_length);
+        }
+    }
+    EXPECT_EQ(longest, 422);
+    EXPECT_EQ(shortest_run(shot("back.png")), 4);
+}
+
+}  // namespace
