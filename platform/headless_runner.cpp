@@ -17,7 +17,14 @@ void headless_runner::pointer_polled() { pointer_seen_ = true; }
 void headless_runner::keyboard_polled() {
     clock_ += ms_per_poll;
     if (applying_) return;
-    if (awaiting_ == awaiting::key && !bios_buffer_empty()) return;
+    if (awaiting_ == awaiting::key) {
+        if (!bios_buffer_empty()) return;
+        // The program took the key during the last poll; give it this one to
+        // act on it (a menu may poll once more, as after a typed character)
+        // before the next step, as a typist's pace would.
+        awaiting_ = awaiting::nothing;
+        return;
+    }
     if (awaiting_ == awaiting::pointer && !pointer_seen_) return;
     awaiting_ = awaiting::nothing;
     if (wait_left_ > 0) {

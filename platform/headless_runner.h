@@ -1,6 +1,7 @@
 // The headless presenter: applies a script's actions as the program asks for
 // input. One action is applied at a keyboard poll, and the next waits until
-// the program has seen it (read the pointer, taken the key). The clock is
+// the program has seen it (read the pointer, taken the key); after a key the
+// program has one more poll to act on it. The clock is
 // virtual: every keyboard poll is 10 ms, so waits cost no real time. The end
 // of the script ends the program with exit status 0.
 #pragma once

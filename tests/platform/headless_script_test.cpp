@@ -210,10 +210,11 @@ TEST_F(runner_fixture, one_step_per_poll_each_seen_when_the_program_looks) {
         {10, 459, 0, 0, 0},       // and seen at the next pointer read
         {10, 459, 2, 0, 0},       // down 2
         {10, 459, 0, 0x011B, 0},  // up; Esc pushed and read in the same poll
+        {10, 459, 0, 0, 0},       // the program acts on the key
         {10, 459, 0, 0, 0},       // hold applied after the shift state was read
         {10, 459, 0, 0, 0x02},    // held; release applied
         {10, 459, 0, 0x1E61, 0},  // released; key a
-        {10, 459, 0, 0, 0},       // waiting
+        {10, 459, 0, 0, 0},       // acting on it, then waiting
         {10, 459, 0, 0, 0},
     };
     for (size_t i = 0; i < std::size(expected); ++i)
@@ -228,7 +229,8 @@ TEST_F(runner_fixture, a_key_waits_until_the_program_reads_it) {
         EXPECT_EQ(key, 0x1E61);
     }
     EXPECT_EQ(bios_read_key(), 0x1E61);
-    EXPECT_TRUE(bios_buffer_empty());  // b comes at the next poll, not before
+    EXPECT_TRUE(bios_buffer_empty());  // b comes a poll later, not before
+    EXPECT_FALSE(bios_key_waiting(&key));
     ASSERT_TRUE(bios_key_waiting(&key));
     EXPECT_EQ(key, 0x3062);
 }
@@ -249,7 +251,7 @@ TEST_F(runner_fixture, wait_lets_that_many_polls_pass_with_nothing_new) {
         ASSERT_EQ(poll().key, 0x1E61);
         int idle = 0;
         while (poll().key == 0 && idle < 100) ++idle;
-        EXPECT_EQ(idle, n);
+        EXPECT_EQ(idle, n + 1);  // the poll after a key is the program's
     }
 }
 
