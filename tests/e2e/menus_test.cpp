@@ -234,6 +234,20 @@ TEST_F(Menus, QuitQuestionAcceptedEndsTheProgram) {
     EXPECT_FALSE(exists("after.png"));
 }
 
+TEST_F(Menus, FailedLoadShowsTheNoticeBox) {
+    point ok = at(210, 321);
+    run("move 320 240\nkey F8\n" + slowly("NOPE") + click(1, ok) +
+        "move 630 5\nwait 2\nshot notice.png\nkey Esc\nmove 630 5\nwait 2\nshot after.png\n");
+    EXPECT_GT(count(shot("notice.png"), 221, 403, 6, ok), 500);  // the OK button
+    EXPECT_EQ(count(shot("after.png"), 221, 403, 6, ok), 0);
+}
+
+TEST_F(Menus, AltClickShowsTheHelpMenu) {
+    run(click(1, {320, 240}) + "hold Alt\n" + click(1, at(200, 112)) +
+        "release Alt\nmove 630 5\nwait 2\nshot help.png\nkey Esc\n");
+    EXPECT_GT(count(shot("help.png"), 220, 424, 6), 500);  // its OK button
+}
+
 // The shortest horizontal run of colour 15 (the paint): the zoom factor.
 int shortest_run(const png_picture& p) {
     int shortest = 1 << 20;
