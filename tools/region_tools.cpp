@@ -43,7 +43,8 @@ void save_region(bool cut) {
         drv_fill_rect(clip_rect.x0, clip_rect.y0, clip_rect.x1, clip_rect.y1);
     }
     current_tool = previous_tool;
-    std::strncpy(stamp_file, clip_file, stamp_file_bytes - 1);
+    static_assert(clip_file_bytes == stamp_file_bytes, "the clip file becomes the stamp file");
+    std::memcpy(stamp_file, clip_file, stamp_file_bytes);
     stamp_file[stamp_file_bytes - 1] = 0;
     // The saved region is the stamp now: its map is rebuilt at the next load.
     colour_map[0] = -1;
