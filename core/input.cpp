@@ -6,6 +6,7 @@
 #include "core/cursor.h"
 #include "driver/display_driver.h"
 #include "platform/bios_keyboard.h"
+#include "platform/presenter.h"
 #include "tools/brush_state.h"
 
 int16_t pointer_x = 0;
@@ -193,6 +194,9 @@ int16_t wait_event(int16_t mode) {
             key_pending = 0;
             result = event_key;
         }
+        // Closing the window is asked about only where the main loop waits.
+        if (result == 0 && mode == mode_picture && current_presenter().close_requested())
+            result = event_close;
     } while (result == 0);
     if (cursor_shown) {
         drv_wait(1);

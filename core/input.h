@@ -28,6 +28,7 @@ extern int16_t move_count;
 enum : int16_t {
     event_pointer = 1,
     event_key = 2,
+    event_close = 3,  // the window was closed (only on the picture, mode 0)
 };
 
 // Modes of poll_input and wait_event.

@@ -3,8 +3,10 @@
 #include "core/input.h"
 #include "files/file_commands.h"
 #include "menu/item_actions.h"
+#include "menu/message_box.h"
 #include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
+#include "platform/presenter.h"
 #include "tools/tool_dispatcher.h"
 #include "tools/tool_state.h"
 
@@ -50,6 +52,12 @@ void main_loop() {
             }
         } else if (event == event_key) {
             handle_hot_key();
+        } else if (event == event_close) {
+            // As the quit item: quit unless the question is declined.
+            if (message_box(352, box_question, nullptr) == 0)
+                quit_requested = 1;
+            else
+                current_presenter().clear_close_request();
         }
         if (pending_file_command != 0) {
             run_file_command(pending_file_command);

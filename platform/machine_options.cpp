@@ -131,6 +131,6 @@ std::string machine_options_help() {
            "                     directory zpaint was started in)\n"
            "  --scale=N          window scale factor (default: largest that fits)\n"
            "  --buttons=LMRX     pointer codes of the left, middle, right and first side\n"
-           "                     mouse buttons (default 2134)\n"
+           "                     mouse buttons (default 2143)\n"
            "  --help             this text\n";
 }

@@ -1,0 +1,57 @@
+// The main loop with the installation's menu file: closing the window asks
+// the quit question.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/input.h"
+#include "core/main_loop.h"
+#include "core/program_entry.h"
+#include "menu/menu_file.h"
+#include "platform/bios_keyboard.h"
+#include "platform/dos_drives.h"
+#include "platform/key_names.h"
+#include "platform/presenter.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+// A window closed twice: the first question is declined with "n", the
+// second accepted with "y".
+class closing_window : public presenter {
+public:
+    bool close_requested() override { return closing; }
+    void clear_close_request() override {
+        closing = false;
+        ++cleared;
+    }
+    void keyboard_polled() override {
+        ++polls;
+        if (polls == 20) bios_push_key(key_for_character('n'));
+        if (polls == 60) closing = true;
+        if (polls == 80) bios_push_key(key_for_character('y'));
+        if (polls > 10000) std::abort();  // never hang the test
+    }
+    bool closing = true;
+    int cleared = 0;
+    int polls = 0;
+};
+
+TEST(MainLoop, ClosingTheWindowAsksTheQuitQuestion) {
+    temporary_directory dir;
+    std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                               dir.file("PAINT_MN.DAT"));
+    dos_reset(dir.path().c_str());
+    install_test_machine();
+    ASSERT_TRUE(init_display());
+    ASSERT_TRUE(load_menu_file());
+    closing_window window;
+    set_presenter(&window);
+    main_loop();
+    set_presenter(nullptr);
+    EXPECT_EQ(window.cleared, 1);  // the first close was declined
+    EXPECT_EQ(quit_requested, 1);
+    EXPECT_GE(window.polls, 80);  // ended by the answer to the second question
+}
+
+}  // namespace
