@@ -9,6 +9,8 @@
 #include "menu/string_table.h"
 #include "tools/brush_engine.h"
 #include "tools/brush_state.h"
+#include "tools/circles.h"
+#include "tools/fill_state.h"
 #include "tools/label_font.h"
 
 namespace {
@@ -226,6 +228,18 @@ void draw_text_row(const display_rect& r, const menu_item& item) {
         label(text, r.x0 + 2, r.y0 + 3, r.x1, r.y1, 0);
 }
 
+// The captured fill pattern, centred in the item.
+void draw_pattern(const display_rect& r) {
+    if (pattern_width > pattern_side || pattern_height > pattern_side) return;
+    int ox = (r.x1 - pattern_width - r.x0) / 2;
+    int oy = (r.y1 - pattern_height - r.y0) / 2;
+    for (int row = 0; row < pattern_height; ++row)
+        for (int c = 0; c < pattern_width; ++c) {
+            colour(pattern_pixels[row * pattern_width + c]);
+            drv_plot(w16(r.x0 + c + ox + 1), w16(r.y0 + row + oy + 1));
+        }
+}
+
 bool picture_brush(int16_t shape) {
     return shape == 1010 || shape == 1011;
 }
@@ -329,13 +343,12 @@ void draw_item(int16_t dx, int16_t dy, menu_item item) {
         case kind_spray_preview:
             fill_raised(r, item);
             colour(ink(item));
-            // FIXME: the brush engine's own circle, once it has one.
-            drv_circle(w16(r.cx), w16(r.cy), w16(spray_radius / 2));
+            draw_circle(w16(r.cx), w16(r.cy), w16(spray_radius / 2), circle_outline);
             break;
         case kind_pattern_preview:
             draw_bevel(false, w16(r.x0), w16(r.y0), w16(r.x1), w16(r.y1), item.light_colour,
                        item.shade_colour);
-            // FIXME: plot the captured fill pattern once the fills keep one.
+            draw_pattern(r);
             break;
         case kind_text_row:
             draw_text_row(r, item);
