@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/chart_operations.h"
 #include "platform/presenter.h"
 
 namespace {
@@ -72,20 +73,20 @@ int32_t chart_pointer_device_y() { return pointer.y; }
 int chart_pointer_buttons() { return pointer.buttons; }
 
 void chart_pointer_entry(far_call_registers& registers) {
-    if (registers.ax == 0) {
+    if (registers.ax == ptr_op_open) {
         pointer.block = static_cast<unsigned char*>(
             far_resolve(far_address{registers.bx, registers.cx}, block_bytes));
         return;
     }
     if (pointer.block == nullptr) return;
     switch (registers.ax) {
-        case 1:
+        case ptr_op_extents:
             put_long(pointer.block, 0, pointer.extents.x_min);
             put_long(pointer.block, 1, pointer.extents.y_min);
             put_long(pointer.block, 2, pointer.extents.x_max);
             put_long(pointer.block, 3, pointer.extents.y_max);
             break;
-        case 2:
+        case ptr_op_read:
             current_presenter().pointer_polled();
             put_long(pointer.block, 0, pointer.x);
             put_long(pointer.block, 1, pointer.y);
