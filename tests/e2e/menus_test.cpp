@@ -130,6 +130,15 @@ TEST_F(Menus, EndLeavesTheMenusImage) {
     EXPECT_GT(count(shot("after.png"), 200, 101, title_bg), 1000);
 }
 
+TEST_F(Menus, AltShiftClickOnTheTitleKeepsTheImageOnce) {
+    run(click(1, {320, 240}) + "hold Alt\nhold Shift\n" + click(1, at(200, 101)) +
+        "release Shift\nrelease Alt\nkey Esc\nmove 630 5\nwait 2\nshot kept.png\n" +
+        click(1, {320, 240}) + "key Esc\n" + park_and_page);
+    EXPECT_GT(count(shot("kept.png"), 200, 101, title_bg), 1000);
+    // Only once: the next menu is taken away again, down to the kept image.
+    EXPECT_TRUE(same_away_from(shot("kept.png"), shot("after.png"), parked));
+}
+
 TEST_F(Menus, SwitchingShowsTheNextMenuAndAClickOutsideGoesBack) {
     point brushes = at(200, 130);
     run("move 320 240\nkey F1\nmove 630 5\nwait 2\nshot tools.png\nkey Esc\n"
