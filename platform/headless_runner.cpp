@@ -25,8 +25,13 @@ void headless_runner::keyboard_polled() {
         awaiting_ = awaiting::nothing;
         return;
     }
-    if (awaiting_ == awaiting::pointer && !pointer_seen_) return;
+    // A program that only watches the keyboard (typing text, a long fill)
+    // would never see a pointer step; after a while it counts as seen, as a
+    // user's hand moves on regardless.
+    if (awaiting_ == awaiting::pointer && !pointer_seen_ && ++unseen_polls_ < unseen_poll_limit)
+        return;
     awaiting_ = awaiting::nothing;
+    unseen_polls_ = 0;
     if (wait_left_ > 0) {
         --wait_left_;
         return;

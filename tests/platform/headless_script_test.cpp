@@ -244,6 +244,17 @@ TEST_F(runner_fixture, a_move_waits_for_the_next_pointer_read) {
     EXPECT_EQ(s.key, 0x2D78);
 }
 
+TEST_F(runner_fixture, a_pointer_step_nobody_reads_counts_as_seen_after_fifty_polls) {
+    // A program watching only the keyboard still gets the keys that follow.
+    start("move 100 200\nup\nkey x\nwait 1000000\n");
+    int polls = 0;
+    while (!bios_key_waiting() && polls < 1000) ++polls;
+    // One poll applies the move and 49 pass it by; the fiftieth poll after it
+    // applies the release, and the fiftieth after that the key.
+    EXPECT_EQ(polls, 1 + 49 + 1 + 49);
+    EXPECT_EQ(bios_read_key(), 0x2D78);
+}
+
 TEST_F(runner_fixture, wait_lets_that_many_polls_pass_with_nothing_new) {
     for (int n : {0, 1, 3, 10}) {
         SCOPED_TRACE(::testing::Message() << "wait " << n);
