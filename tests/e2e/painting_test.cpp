@@ -216,6 +216,13 @@ TEST_F(Painting, EscapeAbandonsAFigure) {
     EXPECT_EQ(painted(), rectangle(20, 20, 60, 50, false));
 }
 
+TEST_F(Painting, TextIsTypedAndPlacedWithoutAFontDrawingNothing) {
+    // The click's release comes while the text is typed; no font is installed.
+    run(pixel_brush + "key T\nclick 2 " + at(100, 100) + "\ntype Hello\nkey Enter\nclick 2 " +
+        at(200, 150) + "\nwait 3\n" + "key B\n" + figure(20, 20, 60, 50));
+    EXPECT_EQ(painted(), rectangle(20, 20, 60, 50, false));
+}
+
 TEST_F(Painting, AKeyStopsAFill) {
     // The whole empty page is to be filled; the key comes while it runs.
     run(pattern_style + fill_tool + "move " + at(300, 200) + "\ndown 2\nup\nwait 20000\nkey a\n");
