@@ -393,13 +393,17 @@ int main(int argc, char** argv) {
     std::string contents = text.str();
     check_capacities(count_records(contents));
 
-    // The program reads PAINT_MN.DAT of drive C: give it a directory of its own.
+    // The program reads PAINT_MN.DAT of drive C. A file of that name is read
+    // in its own directory; any other goes into a directory of its own.
     std::error_code failed;
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path(failed) /
-        ("menu_check-" + std::to_string(std::hash<std::string>{}(contents)));
-    std::filesystem::create_directories(dir, failed);
-    {
+    std::string name = path.filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    bool own_directory = name == "PAINT_MN.DAT";
+    std::filesystem::path dir = std::filesystem::absolute(path, failed).parent_path();
+    if (!own_directory) {
+        dir = std::filesystem::temp_directory_path(failed) /
+              ("menu_check-" + std::to_string(std::hash<std::string>{}(contents)));
+        std::filesystem::create_directories(dir, failed);
         std::ofstream copy(dir / "PAINT_MN.DAT", std::ios::binary);
         copy << contents;
     }
@@ -423,6 +427,6 @@ int main(int argc, char** argv) {
         check_menu_sizes(d.name);
         release_save_buffers();
     }
-    std::filesystem::remove_all(dir, failed);
+    if (!own_directory) std::filesystem::remove_all(dir, failed);
     return shortfalls > 0 ? 1 : 0;
 }
