@@ -56,10 +56,6 @@ int16_t enter_text(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, char* tex
         text_preview(text, x0, y0, x1, y1);
         if (last_key == key_enter || n >= text_limit) break;
         while (!key_waiting()) {
-            // The pointer is sampled, and its reading dropped, so that whoever
-            // feeds the pointer sees the program waiting and moves on.
-            int32_t x = 0, y = 0, buttons = 0;
-            ptr_read(x, y, buttons);
         }
         text_preview(text, x0, y0, x1, y1);
         uint16_t key = bios_read_key();

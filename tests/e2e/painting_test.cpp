@@ -56,9 +56,16 @@ std::string fill_menu_tool(int my) {
 const std::string fill_tool = fill_menu_tool(176);            // item 234
 const std::string linear_gradient_tool = fill_menu_tool(98);  // item 237
 
+// Long drawings test the keyboard at every dab or pixel, and each test is a
+// poll of the script: these waits outlast them, so that no later step (a
+// pointer step counts as seen after 50 polls) lands in the middle.
+const std::string after_figure = "wait 5000\n";
+const std::string after_fill = "wait 100000\n";
+
 // A figure: press at the anchor, drag to the end, release, place it there.
 std::string figure(int x0, int y0, int x1, int y1) {
-    return "drag 2 " + at(x0, y0) + " " + at(x1, y1) + "\nclick 2 " + at(x1, y1) + "\nwait 3\n";
+    return "drag 2 " + at(x0, y0) + " " + at(x1, y1) + "\nclick 2 " + at(x1, y1) + "\n" +
+           after_figure;
 }
 // The shot with the cursor parked in the top right corner, out of the way.
 const std::string page_shot = "wait 3\nmove 639 0\nwait 3\npage page.png\n";
@@ -171,7 +178,7 @@ TEST_F(Painting, FilledBoxInTheSolidStyle) {
 
 TEST_F(Painting, FloodFillOfAClosedBox) {
     run(pixel_brush + "key B\n" + figure(100, 100, 220, 180) + solid_style + "key F\n" +
-        "click 2 " + at(150, 150) + "\n");
+        "click 2 " + at(150, 150) + "\n" + after_fill);
     EXPECT_EQ(painted(), rectangle(100, 100, 220, 180, true));
 }
 
@@ -180,7 +187,7 @@ TEST_F(Painting, GradientFillRisesThroughTheRange) {
     // colours 1 to 255 on a 256-colour display.
     run(pixel_brush + "key B\n" + figure(90, 100, 400, 160) + gradient_style +
         linear_gradient_tool + "drag 2 " + at(100, 300) + " " + at(355, 300) + "\n" + fill_tool +
-        "click 2 " + at(150, 130) + "\n");
+        "click 2 " + at(150, 130) + "\n" + after_fill);
     for (int y = 101; y < 160; y += 7) {
         int last = 0;
         for (int x = 91; x < 400; ++x) {
@@ -196,7 +203,7 @@ TEST_F(Painting, GradientFillRisesThroughTheRange) {
 
 TEST_F(Painting, PatternFillIsTiledFromThePictureOrigin) {
     run(pixel_brush + "key B\n" + figure(101, 99, 170, 150) + pattern_style + fill_tool +
-        "click 2 " + at(120, 120) + "\n");
+        "click 2 " + at(120, 120) + "\n" + after_fill);
     for (int y = 100; y < 150; ++y) {
         for (int x = 102; x < 170; ++x) {
             // The start-up pattern: blocks of 4 by 4, colour 8 at the origin, else 15.
