@@ -1,8 +1,11 @@
 // The figure tools through run_tool: stretched, moved, placed, or abandoned.
+#include "tools/figures.h"
+
 #include <cmath>
 
 #include "tests/tools/painting_fixture.h"
 #include "tools/brush_state.h"
+#include "tools/rubber_band.h"
 #include "tools/tool_dispatcher.h"
 #include "tools/tool_state.h"
 
@@ -132,6 +135,22 @@ TEST_F(figures_test, TheWholeFigureMovesWithItsEndOnThePointer) {
     start_at(100, 100, 2);
     run_tool(2013);
     EXPECT_EQ(painted(), rectangle(290, 195, 300, 200, false));
+}
+
+TEST_F(figures_test, SprayFollowsTheSeedOfTheMoveCount) {
+    drawing_flags = flag_spray;
+    spray_radius = 15;
+    spray_density = 6;
+    auto sprayed_line = [](int16_t moves) {
+        chart_display_for_tests().page.clear(0);
+        move_count = moves;
+        draw_figure(100, 100, 200, 100, figure_line);
+        return painted();
+    };
+    pixel_set first = sprayed_line(7);
+    EXPECT_GT(first.size(), 101u);
+    EXPECT_EQ(sprayed_line(7), first);
+    EXPECT_NE(sprayed_line(8), first);
 }
 
 TEST_F(figures_test, TheEndStopsAtTheLimit) {
