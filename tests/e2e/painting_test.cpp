@@ -230,6 +230,85 @@ TEST_F(Painting, TextIsTypedAndPlacedWithoutAFontDrawingNothing) {
     EXPECT_EQ(painted(), rectangle(20, 20, 60, 50, false));
 }
 
+struct brush_case {
+    const char* name;
+    int mx, my;  // the item's middle in the brush menu
+    pixel_set (*shape)(int x, int y, int s);
+    friend std::ostream& operator<<(std::ostream& out, const brush_case& c) {
+        return out << c.name;
+    }
+};
+
+pixel_set line_of(int x0, int y0, int dx, int dy, int n) {
+    pixel_set p;
+    for (int i = 0; i < n; ++i) p.insert({x0 + i * dx, y0 + i * dy});
+    return p;
+}
+pixel_set joined(pixel_set a, const pixel_set& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+class Brushes : public Painting, public ::testing::WithParamInterface<brush_case> {};
+
+// A click with the dots tool dabs the brush at rest (size 10 after start-up).
+TEST_P(Brushes, DotWithEachBrushOfTheMenu) {
+    const brush_case& c = GetParam();
+    run(choose_brush(c.mx, c.my) + "key D\nclick 2 " + at(200, 200) + "\n" + after_figure);
+    EXPECT_EQ(painted(), c.shape(200, 200, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, Brushes,
+    ::testing::Values(
+        brush_case{"pixel", 28, 224,
+                   [](int x, int y, int) {
+                       return pixel_set{{x, y}};
+                   }},
+        brush_case{"none", 68, 224, [](int, int, int) { return pixel_set{}; }},
+        brush_case{"star", 108, 224,
+                   [](int x, int y, int s) {
+                       return joined(joined(line_of(x - s, y, 1, 0, 2 * s + 1),
+                                            line_of(x, y - s, 0, 1, 2 * s + 1)),
+                                     joined(line_of(x - s, y - s, 1, 1, 2 * s + 1),
+                                            line_of(x - s, y + s, 1, -1, 2 * s + 1)));
+                   }},
+        brush_case{"horizontal_bar", 148, 224,
+                   [](int x, int y, int s) { return line_of(x - s, y, 1, 0, 2 * s + 1); }},
+        brush_case{"vertical_bar", 188, 224,
+                   [](int x, int y, int s) { return line_of(x, y - s, 0, 1, 2 * s + 1); }},
+        brush_case{"cross", 228, 224,
+                   [](int x, int y, int s) {
+                       return joined(line_of(x - s, y, 1, 0, 2 * s + 1),
+                                     line_of(x, y - s, 0, 1, 2 * s + 1));
+                   }},
+        brush_case{"rising", 28, 182,
+                   [](int x, int y, int s) { return line_of(x - s, y - s, 1, 1, 2 * s + 1); }},
+        brush_case{"falling", 68, 182,
+                   [](int x, int y, int s) { return line_of(x - s, y + s, 1, -1, 2 * s + 1); }},
+        brush_case{"square", 108, 182,
+                   [](int x, int y, int s) {
+                       pixel_set p;
+                       for (int i = -s; i <= s; ++i)
+                           p = joined(p, line_of(x - s, y + i, 1, 0, 2 * s + 1));
+                       return p;
+                   }}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(Painting, DotWithTheDiscBrushIsAFilledDisc) {
+    run(disc_brush + "key D\nclick 2 " + at(200, 200) + "\n" + after_figure);
+    pixel_set got = painted();
+    for (auto [x, y] : got) EXPECT_LT(std::hypot(x - 200, y - 200), 11.0) << x << "," << y;
+    for (int y = 185; y <= 215; ++y) {
+        for (int x = 185; x <= 215; ++x) {
+            if (std::hypot(x - 200, y - 200) <= 9.0) {
+                EXPECT_TRUE(got.count({x, y})) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_TRUE(got.count({210, 200}) && got.count({190, 200}) && got.count({200, 210}));
+}
+
 TEST_F(Painting, AKeyStopsAFill) {
     // The whole empty page is to be filled; the key comes while it runs.
     run(pattern_style + fill_tool + "move " + at(300, 200) + "\ndown 2\nup\nwait 20000\nkey a\n");
