@@ -27,7 +27,8 @@ std::string at(int x, int y) {
 // file) from (320, 240) have their lower-left corner at (105, 90); 202
 // (300 by 244) at (170, 118).
 std::string menu_click(int left, int bottom, int mx, int my) {
-    return "click 1 " + at(left + mx, bottom + my) + "\n";
+    // The item's tracking takes its polls before the next step comes.
+    return "click 1 " + at(left + mx, bottom + my) + "\nwait 3\n";
 }
 const std::string open_main_menu = "click 1 " + at(320, 240) + "\n";
 // Esc closes every open menu; the next steps wait until it has. Esc stays
@@ -307,6 +308,34 @@ TEST_F(Painting, DotWithTheDiscBrushIsAFilledDisc) {
         }
     }
     EXPECT_TRUE(got.count({210, 200}) && got.count({190, 200}) && got.count({200, 210}));
+}
+
+TEST_F(Painting, ACopiedRegionPaintsAsTheStamp) {
+    // A 5 by 4 box outline, copied with K (saved as DEFAULT.DPI), then
+    // dotted with the opaque and the see-through stamp brushes.
+    run("key B\n" + figure(50, 50, 54, 53) + "key K\ndrag 2 " + at(50, 50) + " " + at(54, 53) +
+        "\n" + after_figure + choose_brush(188, 182) + "key D\nclick 2 " + at(300, 300) + "\n" +
+        after_figure + choose_brush(228, 182) + "key D\nclick 2 " + at(400, 300) + "\n" +
+        after_figure);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("DEFAULT.DPI")));
+    // Placed with the middle on the point: the lower-left corner at (x - 2, y - 2).
+    // The stamp's colours are matched in the colour range (1 to 255): white
+    // stays white, and black, which the range lacks, becomes another colour.
+    for (int v = 0; v < 4; ++v) {
+        for (int u = 0; u < 5; ++u) {
+            bool edge = u == 0 || u == 4 || v == 0 || v == 3;
+            uint32_t opaque = page.palette[page.at(298 + u, 479 - (298 + v))];
+            if (edge) {
+                EXPECT_EQ(opaque, 0xFFFFFFu & page.palette[page.at(50, 479 - 50)]) << u << "," << v;
+            } else {
+                EXPECT_NE(pixel(298 + u, 298 + v), 0) << u << "," << v;
+            }
+            // See-through: the pixels of colour 2 (index 0) are left out.
+            EXPECT_EQ(pixel(398 + u, 298 + v) != 0, edge) << u << "," << v;
+        }
+    }
+    EXPECT_EQ(pixel(297, 298), 0);
+    EXPECT_EQ(pixel(303, 298), 0);
 }
 
 TEST_F(Painting, AKeyStopsAFill) {
