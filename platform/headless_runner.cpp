@@ -25,13 +25,16 @@ void headless_runner::keyboard_polled() {
         awaiting_ = awaiting::nothing;
         return;
     }
-    // A program that only watches the keyboard (typing text, a long fill)
-    // would never see a pointer step; after a while it counts as seen, as a
-    // user's hand moves on regardless.
-    if (awaiting_ == awaiting::pointer && !pointer_seen_ && ++unseen_polls_ < unseen_poll_limit)
+    if (awaiting_ == awaiting::pointer && !pointer_seen_) {
+        // A program watching only the keyboard (typing a text, a long fill)
+        // does not read the pointer; a key may still reach it, since a key
+        // poll cannot overtake a pointer reading in the program's input
+        // polling. Everything else waits until the pointer has been read.
+        if (next_ < actions_.size() && actions_[next_].kind == script_action_kind::key)
+            apply(actions_[next_++]);
         return;
+    }
     awaiting_ = awaiting::nothing;
-    unseen_polls_ = 0;
     if (wait_left_ > 0) {
         --wait_left_;
         return;

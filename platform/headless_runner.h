@@ -21,9 +21,6 @@ public:
     uint32_t clock_ms() override { return clock_; }
 
     static constexpr uint32_t ms_per_poll = 10;
-    // Keyboard polls after which a pointer step the program did not read
-    // counts as seen.
-    static constexpr int unseen_poll_limit = 50;
 
 private:
     enum class awaiting { nothing, pointer, key };
@@ -36,7 +33,6 @@ private:
     awaiting awaiting_ = awaiting::nothing;
     bool pointer_seen_ = true;
     int wait_left_ = 0;
-    int unseen_polls_ = 0;
     uint32_t clock_ = 0;
     bool applying_ = false;
 };

@@ -236,23 +236,30 @@ TEST_F(runner_fixture, a_key_waits_until_the_program_reads_it) {
 }
 
 TEST_F(runner_fixture, a_move_waits_for_the_next_pointer_read) {
-    start("move 100 200\nkey x\nwait 1000000\n");
+    start("move 100 200\ndown 2\nwait 1000000\n");
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(bios_key_waiting());
-    sample s = poll();
+    sample s = poll();  // sees the move; the press is applied at its end
     EXPECT_EQ(s.x, 100);
     EXPECT_EQ(s.y, 279);
-    EXPECT_EQ(s.key, 0x2D78);
+    EXPECT_EQ(s.buttons, 0);
+    EXPECT_EQ(poll().buttons, 2);
 }
 
-TEST_F(runner_fixture, a_pointer_step_nobody_reads_counts_as_seen_after_fifty_polls) {
-    // A program watching only the keyboard still gets the keys that follow.
-    start("move 100 200\nup\nkey x\nwait 1000000\n");
-    int polls = 0;
-    while (!bios_key_waiting() && polls < 1000) ++polls;
-    // One poll applies the move and 49 pass it by; the fiftieth poll after it
-    // applies the release, and the fiftieth after that the key.
-    EXPECT_EQ(polls, 1 + 49 + 1 + 49);
+TEST_F(runner_fixture, a_key_reaches_a_program_that_watches_only_the_keyboard) {
+    // Typing into a text tool: the click's release is not read, the keys are.
+    start("move 100 200\nkey x\nwait 1000000\n");
+    EXPECT_FALSE(bios_key_waiting());  // the move
+    ASSERT_TRUE(bios_key_waiting());
     EXPECT_EQ(bios_read_key(), 0x2D78);
+}
+
+TEST_F(runner_fixture, other_steps_wait_until_the_pointer_has_been_read) {
+    // A long drawing polls only the keyboard; what follows a click waits for it.
+    start("move 100 200\nwait 2\nkey x\nwait 1000000\n");
+    for (int i = 0; i < 500; ++i) ASSERT_FALSE(bios_key_waiting());
+    EXPECT_EQ(poll().key, 0);  // the pointer is read: the wait begins
+    EXPECT_EQ(poll().key, 0);
+    EXPECT_EQ(poll().key, 0x2D78);
 }
 
 TEST_F(runner_fixture, wait_lets_that_many_polls_pass_with_nothing_new) {
