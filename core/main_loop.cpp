@@ -46,7 +46,12 @@ void main_loop() {
             switch (pointer_buttons) {
                 case 1: show_menu(200); break;
                 case 2:
-                case 4: run_tool(current_tool); break;
+                case 4:
+                    // An Esc that closed a menu must not end the tool's
+                    // rubber band before it has begun.
+                    key_code = 0;
+                    run_tool(current_tool);
+                    break;
                 case 3: show_menu(209); break;
                 default: break;
             }
