@@ -15,7 +15,7 @@
 #include "platform/chart_driver.h"
 #include "platform/far_memory.h"
 #include "platform/interrupt_vectors.h"
-#include "platform/machine_options.h"
+#include "platform/machine.h"
 #include "platform/presenter.h"
 #include "platform/screen_image.h"
 
@@ -26,20 +26,11 @@ constexpr std::array<const char*, 5> layouts = {"packed8", "packed4", "planar1",
 
 // A fresh machine opened and queried as the program does at start-up.
 void start_machine(std::vector<std::string> words) {
-    words.insert(words.begin(), "zpaint");
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    machine_options options;
     std::string error;
-    if (!parse_machine_options(static_cast<int>(argv.size()), argv.data(), options, error)) {
+    if (!install_machine(words, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
     }
-    far_memory_reset();
-    interrupt_vectors_reset();
-    bios_keyboard_reset();
-    set_presenter(nullptr);
-    chart_driver_install(options);
     point_row_buffers();
     drv_open();
     ptr_open();

@@ -20,7 +20,7 @@
 #include "platform/dos_drives.h"
 #include "platform/far_memory.h"
 #include "platform/interrupt_vectors.h"
-#include "platform/machine_options.h"
+#include "platform/machine.h"
 #include "platform/presenter.h"
 
 namespace {
@@ -39,19 +39,9 @@ std::string bench_directory() {
 // A packed 8-bit display with a 2048 x 2048 page holding a picture that has
 // long runs and busy stretches alike.
 void install_picture() {
-    std::vector<std::string> words = {"zpaint", "--layout=packed8", "--screen=1024x768",
-                                      "--page=2048x2048"};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    machine_options options;
     std::string error;
-    if (!parse_machine_options(static_cast<int>(argv.size()), argv.data(), options, error))
+    if (!install_machine({"--layout=packed8", "--screen=1024x768", "--page=2048x2048"}, error))
         std::abort();
-    far_memory_reset();
-    interrupt_vectors_reset();
-    bios_keyboard_reset();
-    set_presenter(nullptr);
-    chart_driver_install(options);
     if (!init_display()) std::abort();
     dos_reset(bench_directory().c_str());
     auto& page = chart_display_for_tests().page;

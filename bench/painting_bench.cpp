@@ -14,7 +14,7 @@
 #include "platform/chart_driver.h"
 #include "platform/far_memory.h"
 #include "platform/interrupt_vectors.h"
-#include "platform/machine_options.h"
+#include "platform/machine.h"
 #include "platform/presenter.h"
 #include "tools/brush_engine.h"
 #include "tools/brush_line.h"
@@ -27,20 +27,11 @@ namespace {
 
 // The program's display start-up on a 2048 by 2048 page of 256 colours.
 void start_large_page() {
-    std::vector<std::string> words = {"zpaint", "--screen=1024x768", "--page=2048x2048"};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    machine_options options;
     std::string error;
-    if (!parse_machine_options(static_cast<int>(argv.size()), argv.data(), options, error)) {
+    if (!install_machine({"--screen=1024x768", "--page=2048x2048"}, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
     }
-    far_memory_reset();
-    interrupt_vectors_reset();
-    bios_keyboard_reset();
-    set_presenter(nullptr);
-    chart_driver_install(options);
     if (!init_display()) std::abort();
 }
 

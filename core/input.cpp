@@ -4,6 +4,7 @@
 
 #include "core/colour_cycling.h"
 #include "core/cursor.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "platform/bios_keyboard.h"
 #include "platform/presenter.h"
@@ -33,17 +34,17 @@ namespace {
 constexpr int16_t key_tab = 9;
 constexpr int16_t key_shift_tab = 0x10F;
 
-int16_t to_word(int32_t v) { return static_cast<int16_t>(v); }
-
 // A step of 0 would never move the viewport; use 1 instead.
-int16_t step_or_one(int16_t step) { return step > 0 ? step : int16_t{1}; }
+int16_t step_or_one(int16_t step) {
+    return step > 0 ? step : int16_t{1};
+}
 
 void recentre() {
-    view_x = to_word(pointer_x - (screen_width / zoom) / 2);
-    view_y = to_word((screen_height / zoom) / 2 + pointer_y - screen_height);
+    view_x = word(pointer_x - (screen_width / zoom) / 2);
+    view_y = word((screen_height / zoom) / 2 + pointer_y - screen_height);
     follow_pointer(true);
-    pointer_origin_x = to_word(pointer_x - (picture_width / zoom) / 2);
-    pointer_origin_y = to_word(pointer_y - (picture_height / zoom) / 2);
+    pointer_origin_x = word(pointer_x - (picture_width / zoom) / 2);
+    pointer_origin_y = word(pointer_y - (picture_height / zoom) / 2);
     if (pointer_origin_x < 0) pointer_origin_x = 0;
     if (pointer_origin_y < 0) pointer_origin_y = 0;
 }
@@ -51,9 +52,9 @@ void recentre() {
 int16_t map_axis(int32_t device, int32_t offset, int32_t minimum, int16_t origin) {
     int32_t difference = device - offset - minimum;
     float product = static_cast<float>(difference) * tablet_scale;
-    if (zoom == 1) return to_word(static_cast<int32_t>(std::trunc(product)));
+    if (zoom == 1) return word(static_cast<int32_t>(std::trunc(product)));
     float scaled = product / static_cast<float>(zoom);
-    return to_word(static_cast<int32_t>(std::trunc(scaled)) + origin);
+    return word(static_cast<int32_t>(std::trunc(scaled)) + origin);
 }
 
 }  // namespace
@@ -71,17 +72,19 @@ void setup_pointer_mapping() {
     float sy = static_cast<float>(picture_height) / static_cast<float>(h);
     tablet_scale = sx > sy ? sx : sy;
     if (tablet_scale <= 0.0f) tablet_scale = 1.0f;
-    tablet_x_offset = (tablet_x_max -
-                       static_cast<int32_t>(std::trunc(picture_width / tablet_scale)) -
-                       tablet_x_min + 1) /
-                      2;
-    tablet_y_offset = (tablet_y_max -
-                       static_cast<int32_t>(std::trunc(picture_height / tablet_scale)) -
-                       tablet_y_min + 1) /
-                      2;
+    tablet_x_offset =
+        (tablet_x_max - static_cast<int32_t>(std::trunc(picture_width / tablet_scale)) -
+         tablet_x_min + 1) /
+        2;
+    tablet_y_offset =
+        (tablet_y_max - static_cast<int32_t>(std::trunc(picture_height / tablet_scale)) -
+         tablet_y_min + 1) /
+        2;
 }
 
-bool key_waiting() { return bios_key_waiting(nullptr); }
+bool key_waiting() {
+    return bios_key_waiting(nullptr);
+}
 
 void poll_input(int16_t mode) {
     int32_t x = 0, y = 0, buttons = 0;
@@ -89,9 +92,9 @@ void poll_input(int16_t mode) {
     pointer_buttons = static_cast<int16_t>(buttons & 0xFFFF);
 
     uint8_t bios = bios_shift_state();
-    shift_state = static_cast<int16_t>(((bios & (shift_left | shift_right)) ? 1 : 0) |
-                                       ((bios & shift_ctrl) ? 2 : 0) |
-                                       ((bios & shift_alt) ? 4 : 0));
+    shift_state =
+        static_cast<int16_t>(((bios & (shift_left | shift_right)) ? 1 : 0) |
+                             ((bios & shift_ctrl) ? 2 : 0) | ((bios & shift_alt) ? 4 : 0));
 
     if (bios_key_waiting(nullptr)) {
         uint16_t key = bios_read_key();
@@ -118,8 +121,10 @@ void poll_input(int16_t mode) {
 
     if (drawing_flags & flag_colour_cycle) colour_cycle_tick();
 
-    if (!(shift_state & 1)) pointer_x = map_axis(x, tablet_x_offset, tablet_x_min, pointer_origin_x);
-    if (!(shift_state & 2)) pointer_y = map_axis(y, tablet_y_offset, tablet_y_min, pointer_origin_y);
+    if (!(shift_state & 1))
+        pointer_x = map_axis(x, tablet_x_offset, tablet_x_min, pointer_origin_x);
+    if (!(shift_state & 2))
+        pointer_y = map_axis(y, tablet_y_offset, tablet_y_min, pointer_origin_y);
 
     // A brush size of 0 would divide by zero: no snapping then.
     if (mode == mode_picture && (drawing_flags & flag_snap) && brush_size > 0) {

@@ -5,6 +5,7 @@
 #include "core/input.h"
 #include "core/main_loop.h"
 #include "core/palette.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "files/picture_writer.h"
 #include "menu/file_dialog.h"
@@ -26,12 +27,8 @@ constexpr int16_t quit_question = 352;
 constexpr int16_t help_menu = 220;
 constexpr int16_t colour_cycling_bit = 0x800;
 
-int16_t w16(int v) {
-    return static_cast<int16_t>(v);
-}
-
 void mark(menu_item& item) {
-    item.flags = w16(item.flags | item_redraw);
+    item.flags = word(item.flags | item_redraw);
 }
 
 void mark_kind(int16_t kind) {
@@ -50,14 +47,14 @@ void colour_range() {
     range_first = colour_2;
     range_last = colour_1;
     order_pair(range_first, range_last);
-    range_length = w16(range_last - range_first + 1);
+    range_length = word(range_last - range_first + 1);
     for (int i = 0; i < menu_item_count; ++i)
         if (menu_items[i].action == action_refresh) mark(menu_items[i]);
     upload_palette();
 }
 
 int16_t ramp_component(float from, float step, int k) {
-    return w16(static_cast<int>(from + static_cast<float>(k) * step));
+    return word(static_cast<int>(from + static_cast<float>(k) * step));
 }
 
 void colour_ramp() {
@@ -99,15 +96,15 @@ void value_command(int16_t& done, menu_item& item) {
     double v = item.value;
     switch (item.param) {
         case command_brush_size:
-            brush_size = w16(static_cast<int>(v / 3.8 + 1.0));
+            brush_size = word(static_cast<int>(v / 3.8 + 1.0));
             mark_kind(kind_brush_preview);
             break;
         case command_spray_radius:
-            spray_radius = w16(static_cast<int>(v / 1.5 + 1.0));
+            spray_radius = word(static_cast<int>(v / 1.5 + 1.0));
             mark_kind(kind_spray_preview);
             break;
         case command_spray_density:
-            spray_density = w16(item.value / 2 + 2);
+            spray_density = word(item.value / 2 + 2);
             break;
         case command_colour_range:
             colour_range();
@@ -116,7 +113,7 @@ void value_command(int16_t& done, menu_item& item) {
             colour_ramp();
             break;
         case command_gradient_jitter:
-            gradient_jitter = w16(static_cast<int>(v * 1.75));
+            gradient_jitter = word(static_cast<int>(v * 1.75));
             break;
         case command_close_box:
             done = 1;
@@ -226,41 +223,43 @@ void update_item_state(menu_item& item) {
         for (int i = 0; i < menu_item_count; ++i) {
             menu_item& other = menu_items[i];
             if (other.group != chosen.group || (other.flags & item_on) == 0) continue;
-            other.flags = w16((other.flags & ~item_on) | item_redraw);
-            if (int16_t* word = option_word(other.action)) *word = w16(*word & ~other.param);
+            other.flags = word((other.flags & ~item_on) | item_redraw);
+            if (int16_t* option = option_word(other.action)) *option = word(*option & ~other.param);
         }
         for (int i = 0; i < menu_item_count; ++i) {
             menu_item& other = menu_items[i];
             if (other.group != chosen.group || other.param != chosen.param ||
                 other.action != chosen.action)
                 continue;
-            other.flags = w16(other.flags | item_on | item_redraw);
-            if (int16_t* word = option_word(chosen.action)) *word = w16(*word | chosen.param);
+            other.flags = word(other.flags | item_on | item_redraw);
+            if (int16_t* option = option_word(chosen.action))
+                *option = word(*option | chosen.param);
         }
         if (&item < menu_items || &item >= menu_items + menu_item_capacity) {
-            item.flags = w16(item.flags | item_on | item_redraw);
-            if (int16_t* word = option_word(chosen.action)) *word = w16(*word | chosen.param);
+            item.flags = word(item.flags | item_on | item_redraw);
+            if (int16_t* option = option_word(chosen.action))
+                *option = word(*option | chosen.param);
         }
         return;
     }
     bool on = false;
     if (item.action == action_drawing_option) {
-        drawing_flags = w16(drawing_flags ^ item.param);
+        drawing_flags = word(drawing_flags ^ item.param);
         on = (drawing_flags & item.param) != 0;
     } else if (item.action == action_stamp_option) {
-        stamp_orientation = w16(stamp_orientation ^ item.param);
+        stamp_orientation = word(stamp_orientation ^ item.param);
         on = on || (stamp_orientation & item.param) != 0;
     }
-    item.flags = w16(on ? (item.flags | item_on) : (item.flags & ~item_on));
-    item.flags = w16(item.flags | item_redraw);
+    item.flags = word(on ? (item.flags | item_on) : (item.flags & ~item_on));
+    item.flags = word(item.flags | item_redraw);
 }
 
 void enable_item(menu_item& item) {
-    item.flags = w16(item.flags | item_enabled | item_redraw);
+    item.flags = word(item.flags | item_enabled | item_redraw);
 }
 
 void disable_item(menu_item& item) {
-    item.flags = w16((item.flags & ~item_enabled) | item_redraw);
+    item.flags = word((item.flags & ~item_enabled) | item_redraw);
 }
 
 void refresh_live_items() {
@@ -273,7 +272,7 @@ void refresh_live_items() {
         if (item.param == command_green_slider) component = c.green;
         if (item.param == command_blue_slider) component = c.blue;
         if (component >= 0) {
-            item.value = w16(large ? component * 8 / 9 : component * 2 / 3);
+            item.value = word(large ? component * 8 / 9 : component * 2 / 3);
             mark(item);
         }
         if (item.kind == kind_colour_1_swatch || item.kind == kind_colour_2_swatch) mark(item);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/palette.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "menu/item_tracking.h"
 #include "menu/menu_runtime.h"
@@ -15,23 +16,19 @@
 
 namespace {
 
-int16_t w16(int v) {
-    return static_cast<int16_t>(v);
-}
-
 void line(int x0, int y0, int x1, int y1) {
-    drv_line(w16(x0), w16(y0), w16(x1), w16(y1));
+    drv_line(word(x0), word(y0), word(x1), word(y1));
 }
 void fill(int x0, int y0, int x1, int y1) {
-    drv_fill_rect(w16(x0), w16(y0), w16(x1), w16(y1));
+    drv_fill_rect(word(x0), word(y0), word(x1), word(y1));
 }
 void colour(int c) {
-    drv_set_colour(w16(c));
+    drv_set_colour(word(c));
 }
 // Fills take the drawing colour; the fill colour goes along with it.
 void paint(int c) {
-    drv_set_colour(w16(c));
-    drv_set_fill_colour(w16(c));
+    drv_set_colour(word(c));
+    drv_set_fill_colour(word(c));
 }
 void frame(int x0, int y0, int x1, int y1) {
     line(x0, y0, x1, y0);
@@ -46,12 +43,12 @@ struct display_rect {
 
 display_rect place(int16_t dx, int16_t dy, const menu_item& item) {
     display_rect r;
-    r.x0 = w16(item.x0 + dx);
-    r.y0 = w16(item.y0 + dy);
-    r.x1 = w16(item.x1 + dx);
-    r.y1 = w16(item.y1 + dy);
-    r.cx = w16((r.x0 + r.x1 + 1) / 2);
-    r.cy = w16((r.y0 + r.y1 + 1) / 2);
+    r.x0 = word(item.x0 + dx);
+    r.y0 = word(item.y0 + dy);
+    r.x1 = word(item.x1 + dx);
+    r.y1 = word(item.y1 + dy);
+    r.cx = word((r.x0 + r.x1 + 1) / 2);
+    r.cy = word((r.y0 + r.y1 + 1) / 2);
     return r;
 }
 
@@ -71,12 +68,13 @@ void enabled_look(const menu_item& item) {
 
 void fill_raised(const display_rect& r, const menu_item& item) {
     fill(r.x0, r.y0, r.x1, r.y1);
-    draw_bevel(false, w16(r.x0), w16(r.y0), w16(r.x1), w16(r.y1), item.light_colour,
+    draw_bevel(false, word(r.x0), word(r.y0), word(r.x1), word(r.y1), item.light_colour,
                item.shade_colour);
 }
 
 void label(const char* text, int x0, int y0, int x1, int y1, int16_t style) {
-    draw_label(text, w16(x0), w16(y0), w16(x1), w16(y1), menu_char_width, menu_char_height, style);
+    draw_label(text, word(x0), word(y0), word(x1), word(y1), menu_char_width, menu_char_height,
+               style);
 }
 
 void draw_button(const display_rect& r, const menu_item& item) {
@@ -105,7 +103,7 @@ void draw_text_field(const display_rect& r, const menu_item& item) {
     int y = (r.y0 + r.y1 - menu_char_height) / 2;
     label(text, r.x0 + 3, y, r.x1, r.y1, 0);
     drv_set_pattern(0xFFFF);
-    clamp_selection(w16(static_cast<int>(std::strlen(text))));
+    clamp_selection(word(static_cast<int>(std::strlen(text))));
     drv_set_mode(write_xor);
     paint(item.shade_colour);
     fill(r.x0 + 3 + text_sel_start * menu_char_width - 1, r.y0 + 2,
@@ -152,7 +150,7 @@ void draw_palette(const display_rect& r, const menu_item& item) {
     }
     colour(item.shade_colour);
     int x = 0, y = 0;
-    auto x0 = w16(r.x0), y0 = w16(r.y0);
+    auto x0 = word(r.x0), y0 = word(r.y0);
     for (int i = range_first; i <= range_last; ++i) {
         cell_corner(x0, y0, g, i, x, y);
         line(x, y, x, y + g.ch);
@@ -185,7 +183,8 @@ void draw_slider(const display_rect& r, const menu_item& item) {
         ky0 = r.y0 + 2;
         ky1 = r.y1 - 2;
     }
-    draw_bevel(false, w16(kx0), w16(ky0), w16(kx1), w16(ky1), item.light_colour, item.shade_colour);
+    draw_bevel(false, word(kx0), word(ky0), word(kx1), word(ky1), item.light_colour,
+               item.shade_colour);
 }
 
 void draw_arrow(const display_rect& r, const menu_item& item) {
@@ -236,7 +235,7 @@ void draw_pattern(const display_rect& r) {
     for (int row = 0; row < pattern_height; ++row)
         for (int c = 0; c < pattern_width; ++c) {
             colour(pattern_pixels[row * pattern_width + c]);
-            drv_plot(w16(r.x0 + c + ox + 1), w16(r.y0 + row + oy + 1));
+            drv_plot(word(r.x0 + c + ox + 1), word(r.y0 + row + oy + 1));
         }
 }
 
@@ -263,8 +262,8 @@ palette_grid palette_grid_of(const menu_item& item) {
     palette_grid g;
     g.n = colour_count > 16 ? 16 : 4;
     g.s = colour_count > 16 ? 4 : 2;
-    g.cw = w16((item.x1 - item.x0) >> g.s);
-    g.ch = w16((item.y1 - item.y0) >> g.s);
+    g.cw = word((item.x1 - item.x0) >> g.s);
+    g.ch = word((item.y1 - item.y0) >> g.s);
     return g;
 }
 
@@ -274,8 +273,8 @@ void draw_colour_1_marker(int16_t x0, int16_t y0, const palette_grid& g, const m
     colour(item.fg_colour);
     cell_frame(x, y, g);
     palette_grid inner = g;
-    inner.cw = w16(g.cw - 4);
-    inner.ch = w16(g.ch - 4);
+    inner.cw = word(g.cw - 4);
+    inner.ch = word(g.ch - 4);
     cell_frame(x + 2, y + 2, inner);
 }
 
@@ -312,7 +311,7 @@ void draw_item(int16_t dx, int16_t dy, menu_item item) {
             fill_raised(r, item);
             colour(ink(item));
             enabled_look(item);
-            dab_brush(w16(r.cx), w16(r.cy), 0, 0, item.param);
+            dab_brush(word(r.cx), word(r.cy), 0, 0, item.param);
             break;
         case kind_label:
             fill(r.x0, r.y0, r.x1, r.y1);
@@ -338,15 +337,15 @@ void draw_item(int16_t dx, int16_t dy, menu_item item) {
             colour(ink(item));
             drv_set_pattern(0xFFFF);
             if (picture_brush(brush_shape) && (stamp_width > 64 || stamp_height > 64)) break;
-            dab_brush(w16(r.cx), w16(r.cy), 0, 0, brush_shape);
+            dab_brush(word(r.cx), word(r.cy), 0, 0, brush_shape);
             break;
         case kind_spray_preview:
             fill_raised(r, item);
             colour(ink(item));
-            draw_circle(w16(r.cx), w16(r.cy), w16(spray_radius / 2), circle_outline);
+            draw_circle(word(r.cx), word(r.cy), word(spray_radius / 2), circle_outline);
             break;
         case kind_pattern_preview:
-            draw_bevel(false, w16(r.x0), w16(r.y0), w16(r.x1), w16(r.y1), item.light_colour,
+            draw_bevel(false, word(r.x0), word(r.y0), word(r.x1), word(r.y1), item.light_colour,
                        item.shade_colour);
             draw_pattern(r);
             break;

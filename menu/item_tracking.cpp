@@ -4,6 +4,7 @@
 
 #include "core/input.h"
 #include "core/palette.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "menu/item_drawing.h"
 #include "menu/menu_runtime.h"
@@ -11,10 +12,6 @@
 #include "tools/brush_state.h"
 
 namespace {
-
-int16_t w16(int v) {
-    return static_cast<int16_t>(v);
-}
 
 int16_t pick_palette(int16_t dx, int16_t dy, int16_t px, int16_t py, const menu_item& item,
                      bool inside) {
@@ -26,16 +23,16 @@ int16_t pick_palette(int16_t dx, int16_t dy, int16_t px, int16_t py, const menu_
     if (!in_cell) return 0;
     int picked = ((g.n - r - 1) << g.s) + c;
     if (picked >= colour_count && colour_count > 0) picked %= colour_count;
-    auto x0 = w16(item.x0 + dx), y0 = w16(item.y0 + dy);
+    auto x0 = word(item.x0 + dx), y0 = word(item.y0 + dy);
     if (pointer_buttons == 2) {
         drv_set_mode(write_xor);
         draw_colour_1_marker(x0, y0, g, item);
-        colour_1 = w16(picked);
+        colour_1 = word(picked);
         draw_colour_1_marker(x0, y0, g, item);
     } else if (pointer_buttons == 4) {
         drv_set_mode(write_xor);
         draw_colour_2_marker(x0, y0, g, item);
-        colour_2 = w16(picked);
+        colour_2 = word(picked);
         draw_colour_2_marker(x0, y0, g, item);
     }
     drv_set_mode(write_replace);
@@ -46,11 +43,11 @@ void drag_slider(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& item
     int w = item.x1 - item.x0, h = item.y1 - item.y0;
     int16_t value;
     if (w < h) {
-        value = w16((py - item.y0) - w / 2);
-        clamp_value(0, value, w16(h - w));
+        value = word((py - item.y0) - w / 2);
+        clamp_value(0, value, word(h - w));
     } else {
-        value = w16((px - item.x0) - h / 2);
-        clamp_value(0, value, w16(w - h));
+        value = word((px - item.x0) - h / 2);
+        clamp_value(0, value, word(w - h));
     }
     if (value == item.value) return;
     item.value = value;
@@ -59,14 +56,14 @@ void drag_slider(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& item
     int level = screen_width >= 1024 ? value * 9 / 8 : value * 3 / 2;
     if (level > 255) level = 255;
     rgb_entry& entry = palette[colour_1 & 0xFF];
-    if (item.param == command_red_slider) entry.red = w16(level);
-    if (item.param == command_green_slider) entry.green = w16(level);
-    if (item.param == command_blue_slider) entry.blue = w16(level);
+    if (item.param == command_red_slider) entry.red = word(level);
+    if (item.param == command_green_slider) entry.green = word(level);
+    if (item.param == command_blue_slider) entry.blue = word(level);
     drv_set_palette(colour_1, colour_1, palette);
 }
 
 int16_t text_position(int x, int16_t dx, const menu_item& item, int16_t length) {
-    int16_t p = w16((x - item.x0 - dx - menu_char_width / 2 + 7) / menu_char_width);
+    int16_t p = word((x - item.x0 - dx - menu_char_width / 2 + 7) / menu_char_width);
     clamp_value(0, p, length);
     return p;
 }
@@ -92,8 +89,9 @@ int16_t track_item(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& it
     bool inside = point_in_item(px, py, item) != 0;
     switch (item.track) {
         case track_push:
-            draw_bevel(pointer_buttons != 0 && inside, w16(item.x0 + dx), w16(item.y0 + dy),
-                       w16(item.x1 + dx), w16(item.y1 + dy), item.light_colour, item.shade_colour);
+            draw_bevel(pointer_buttons != 0 && inside, word(item.x0 + dx), word(item.y0 + dy),
+                       word(item.x1 + dx), word(item.y1 + dy), item.light_colour,
+                       item.shade_colour);
             return inside ? 1 : 0;
         case track_text:
             drag_select_text(dx, dy, item);
@@ -109,7 +107,7 @@ int16_t track_item(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& it
 }
 
 void drag_select_text(int16_t dx, int16_t dy, const menu_item& item) {
-    auto length = w16(static_cast<int>(std::strlen(lookup_string(item.id))));
+    auto length = word(static_cast<int>(std::strlen(lookup_string(item.id))));
     int16_t anchor = text_position(pointer_x, dx, item, length);
     int16_t last = -1;
     while (pointer_buttons != 0) {

@@ -4,6 +4,7 @@
 
 #include "core/input.h"
 #include "core/palette.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "menu/file_dialog.h"
 #include "menu/item_actions.h"
@@ -29,10 +30,6 @@ constexpr int16_t no_menu = -1;
 constexpr int16_t no_previous = -2;
 constexpr int16_t region_whole_view_switch = 861;
 constexpr int16_t region_drag_switch = 862;
-
-int16_t w16(int v) {
-    return static_cast<int16_t>(v);
-}
 
 bool item_is_on(int16_t id) {
     return (menu_items[find_item(id)].flags & item_on) != 0;
@@ -60,15 +57,15 @@ void upload_colours(const rgb_entry* colours) {
 
 void zoom_to_one() {
     zoom = 1;
-    view_x = w16(pointer_x - screen_width / 2);
-    view_y = w16(screen_height / 2 + pointer_y - screen_height);
+    view_x = word(pointer_x - screen_width / 2);
+    view_y = word(screen_height / 2 + pointer_y - screen_height);
     follow_pointer(true);
 }
 
 void zoom_back(int16_t factor) {
     zoom = factor;
-    view_x = w16(pointer_x - (screen_width / zoom) / 2);
-    view_y = w16((screen_height / zoom) / 2 + pointer_y - screen_height);
+    view_x = word(pointer_x - (screen_width / zoom) / 2);
+    view_y = word((screen_height / zoom) / 2 + pointer_y - screen_height);
     follow_pointer(true);
 }
 
@@ -92,7 +89,7 @@ struct menu_layout {
 menu_layout lay_out(const menu_def& menu, int16_t anchor_x, int16_t anchor_y,
                     rgb_entry* menu_colours) {
     active_text_field = 0;
-    int16_t x0 = w16(picture_width - 1), y0 = w16(picture_height - 1), x1 = 0, y1 = 0;
+    int16_t x0 = word(picture_width - 1), y0 = word(picture_height - 1), x1 = 0, y1 = 0;
     for (int k = 0; k < menu.item_count; ++k) {
         const menu_item& item = item_of(menu, k);
         if (item.x0 < x0) x0 = item.x0;
@@ -109,13 +106,13 @@ menu_layout lay_out(const menu_def& menu, int16_t anchor_x, int16_t anchor_y,
             for (int i = 0; i <= interface_top; ++i) menu_colours[i] = palette[i];
     }
     menu_layout l;
-    auto w = w16(x1 - x0 + 1);
-    l.h = w16(y1 - y0 + 1);
+    auto w = word(x1 - x0 + 1);
+    l.h = word(y1 - y0 + 1);
     int16_t left = 0, bottom = 0;
     place_menu(anchor_x, anchor_y, w, l.h, left, bottom);
-    l.dx = w16(left - x0);
-    l.dy = w16(bottom - y0);
-    l.save_mask = save_screen(left, bottom, w16(left + w - 1), w16(bottom + l.h - 1));
+    l.dx = word(left - x0);
+    l.dy = word(bottom - y0);
+    l.save_mask = save_screen(left, bottom, word(left + w - 1), word(bottom + l.h - 1));
     return l;
 }
 
@@ -128,7 +125,7 @@ void redraw_marked(const menu_def& menu, const menu_layout& l) {
         menu_item& item = item_of(menu, k);
         if ((item.flags & item_redraw) == 0) continue;
         draw_item(l.dx, l.dy, item);
-        item.flags = w16(item.flags & ~item_redraw);
+        item.flags = word(item.flags & ~item_redraw);
     }
 }
 
@@ -142,7 +139,7 @@ int hit_by_pointer(const menu_def& menu, int16_t px, int16_t py) {
 int16_t follow_press(const menu_layout& l, menu_item& item) {
     int16_t result = 0;
     do {
-        result = track_item(l.dx, l.dy, w16(pointer_x - l.dx), w16(pointer_y - l.dy), item);
+        result = track_item(l.dx, l.dy, word(pointer_x - l.dx), word(pointer_y - l.dy), item);
         poll_input(mode_menu);
     } while (pointer_buttons != 0);
     if (item.track == track_push) draw_item(l.dx, l.dy, item);
@@ -157,11 +154,11 @@ int16_t point_in_item(int16_t x, int16_t y, const menu_item& item) {
 
 void place_menu(int16_t anchor_x, int16_t anchor_y, int16_t w, int16_t h, int16_t& left,
                 int16_t& bottom) {
-    left = w16(anchor_x - w / 2);
-    if (left > view_x + screen_width - w) left = w16(view_x + screen_width - w);
+    left = word(anchor_x - w / 2);
+    if (left > view_x + screen_width - w) left = word(view_x + screen_width - w);
     if (left < view_x) left = view_x;
-    bottom = w16(anchor_y - h / 2);
-    if (bottom > view_y + screen_height - h) bottom = w16(view_y + screen_height - h);
+    bottom = word(anchor_y - h / 2);
+    if (bottom > view_y + screen_height - h) bottom = word(view_y + screen_height - h);
     if (bottom < view_y) bottom = view_y;
 }
 
@@ -199,7 +196,7 @@ void show_menu(int16_t menu_id) {
             int16_t event = wait_event(mode_menu);
             int hit = -1;
             if (event == event_pointer) {
-                auto px = w16(pointer_x - l.dx), py = w16(pointer_y - l.dy);
+                auto px = word(pointer_x - l.dx), py = word(pointer_y - l.dy);
                 int k = hit_by_pointer(*menu, px, py);
                 if (k >= 0) {
                     if ((shift_state & alt_bit) && (shift_state & shift_bit) && py > l.h - 35)

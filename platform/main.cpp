@@ -17,6 +17,7 @@
 #include "platform/headless_runner.h"
 #include "platform/headless_script.h"
 #include "platform/interrupt_vectors.h"
+#include "platform/machine.h"
 #include "platform/machine_options.h"
 #include "platform/presenter.h"
 #include "platform/sdl_window.h"
@@ -57,10 +58,7 @@ int main(int argc, char** argv) {
                      options.buttons.c_str());
         return 2;
     }
-    far_memory_reset();
-    interrupt_vectors_reset();
-    bios_keyboard_reset();
-    chart_driver_install(options);
+    install_machine(options);
     char* here = getcwd(nullptr, 0);
     dos_reset(here ? here : ".");
     std::free(here);

@@ -1,16 +1,13 @@
 #include "tools/brush_engine.h"
 
 #include "core/palette.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "files/picture_loader.h"
 #include "tools/brush_state.h"
 #include "tools/circles.h"
 
 namespace {
-
-int16_t word(int v) {
-    return static_cast<int16_t>(v);
-}
 
 void dab_square(int16_t x, int16_t y, int16_t dx, int16_t dy, int16_t s) {
     int16_t left = word(x - s), right = word(x + s), bottom = word(y - s), top = word(y + s);

@@ -3,14 +3,12 @@
 #include <cstdlib>
 
 #include "core/input.h"
+#include "core/words.h"
 #include "tools/brush_engine.h"
 #include "tools/brush_state.h"
 #include "tools/spray.h"
 
 namespace {
-int16_t word(int v) {
-    return static_cast<int16_t>(v);
-}
 int16_t sign(int v) {
     return word((v > 0) - (v < 0));
 }

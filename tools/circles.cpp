@@ -1,6 +1,7 @@
 #include "tools/circles.h"
 
 #include "core/input.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "tools/brush_engine.h"
 #include "tools/brush_state.h"
@@ -8,10 +9,6 @@
 #include "tools/spray.h"
 
 namespace {
-
-int16_t word(int v) {
-    return static_cast<int16_t>(v);
-}
 
 // One octant-free walk of the circle x^2 + y^2 = r^2 from (0, r) down to
 // y = -1, choosing the next of the three neighbours by the error d.

@@ -4,6 +4,7 @@
 
 #include "core/boxes.h"
 #include "core/input.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "tools/brush_line.h"
 #include "tools/brush_state.h"
@@ -18,14 +19,6 @@ namespace {
 
 constexpr int16_t key_escape = 27;
 constexpr int16_t cycle_step = 2;
-
-void sort_pair(int16_t& a, int16_t& b) {
-    if (a > b) {
-        int16_t t = a;
-        a = b;
-        b = t;
-    }
-}
 
 void filled_box(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     for (int16_t y = y0; y <= y1 && !key_waiting(); ++y) {

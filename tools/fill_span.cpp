@@ -5,16 +5,13 @@
 
 #include "core/input.h"
 #include "core/palette.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "tools/brush_state.h"
 #include "tools/fill_state.h"
 #include "tools/spray.h"
 
 namespace {
-
-int16_t word(int v) {
-    return static_cast<int16_t>(v);
-}
 
 // The range colour at `part` of the way (in units of `whole`), clamped to
 // the range; the position is bounded first so that the conversion is exact.

@@ -2,6 +2,7 @@
 
 #include "core/input.h"
 #include "core/palette.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "driver/picture_row.h"
 #include "tools/brush_state.h"
@@ -11,10 +12,6 @@
 #include "tools/tool_state.h"
 
 namespace {
-
-int16_t word(int v) {
-    return static_cast<int16_t>(v);
-}
 
 // The row row_pixels holds for us; other readers of the page may reuse the
 // buffer, so we keep our own account.

@@ -2,6 +2,7 @@
 
 #include "core/input.h"
 #include "core/palette.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "tools/brush_engine.h"
 #include "tools/brush_line.h"
@@ -14,10 +15,6 @@ namespace {
 constexpr int16_t tool_dots = 2010;
 constexpr int16_t tool_strokes = 2011;
 constexpr int16_t cycle_step = 2;
-
-int16_t word(int v) {
-    return static_cast<int16_t>(v);
-}
 
 void next_colour() {
     if (!(drawing_flags & flag_colour_step)) return;

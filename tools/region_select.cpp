@@ -1,24 +1,9 @@
 #include "tools/region_select.h"
 
 #include "core/input.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "tools/rubber_band.h"
-
-namespace {
-
-int16_t word(int v) {
-    return static_cast<int16_t>(v);
-}
-
-void sort_pair(int16_t& a, int16_t& b) {
-    if (a > b) {
-        int16_t t = a;
-        a = b;
-        b = t;
-    }
-}
-
-}  // namespace
 
 void select_region(rect& region, int16_t mode) {
     region = rect{0, 0, picture_width, picture_height};

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/input.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "files/picture_loader.h"
 #include "files/picture_writer.h"
@@ -13,18 +14,6 @@
 char clip_file[clip_file_bytes];
 
 namespace {
-
-int16_t word(int v) {
-    return static_cast<int16_t>(v);
-}
-
-void sort_pair(int16_t& a, int16_t& b) {
-    if (a > b) {
-        int16_t t = a;
-        a = b;
-        b = t;
-    }
-}
 
 void save_region(bool cut) {
     clip_rect = rect{0, 0, screen_width, screen_height};

@@ -5,6 +5,7 @@
 
 #include "core/cursor.h"
 #include "core/input.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "tools/brush_state.h"
 #include "tools/figures.h"
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr int16_t key_escape = 27;
-
-int16_t word(int v) {
-    return static_cast<int16_t>(v);
-}
 
 void start_preview() {
     drv_set_colour(xor_colour);

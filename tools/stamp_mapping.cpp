@@ -1,13 +1,10 @@
 #include "tools/stamp_mapping.h"
 
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "tools/brush_state.h"
 
 namespace {
-
-int16_t word(int v) {
-    return static_cast<int16_t>(v);
-}
 
 int16_t clamp_to(int v, int low, int high) {
     return word(v < low ? low : v > high ? high : v);

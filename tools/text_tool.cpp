@@ -6,6 +6,7 @@
 #include "core/boxes.h"
 #include "core/cursor.h"
 #include "core/input.h"
+#include "core/words.h"
 #include "driver/display_driver.h"
 #include "platform/bios_keyboard.h"
 #include "tools/brush_state.h"
@@ -19,10 +20,6 @@ constexpr int16_t key_escape = 27;
 constexpr int16_t key_enter = 13;
 constexpr int16_t key_backspace = 8;
 constexpr int text_limit = text_buffer_bytes - 1;
-
-int16_t word(int v) {
-    return static_cast<int16_t>(v);
-}
 
 // Lays the text along the baseline and leaves x1 where it ends.
 // FIXME: vector fonts are not drawn yet; as with no font loaded, nothing is

@@ -26,7 +26,7 @@
 #include "platform/dos_drives.h"
 #include "platform/far_memory.h"
 #include "platform/interrupt_vectors.h"
-#include "platform/machine_options.h"
+#include "platform/machine.h"
 #include "platform/presenter.h"
 
 namespace {
@@ -212,17 +212,8 @@ void check_capacities(const record_counts& c) {
 // ---------------------------------------------------------------- loading
 void install_display(int width, int height) {
     std::string screen = "--screen=" + std::to_string(width) + "x" + std::to_string(height);
-    std::vector<std::string> words = {"menu_check", screen};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    machine_options options;
     std::string error;
-    parse_machine_options(static_cast<int>(argv.size()), argv.data(), options, error);
-    far_memory_reset();
-    interrupt_vectors_reset();
-    bios_keyboard_reset();
-    set_presenter(nullptr);
-    chart_driver_install(options);
+    install_machine({screen}, error);
     point_row_buffers();
     drv_open();
     ptr_open();

@@ -19,6 +19,16 @@
 
 namespace {
 
+// The display started and the installation's menu file loaded, in `dir`.
+void start_with_the_installation(const temporary_directory& dir) {
+    std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                               dir.file("PAINT_MN.DAT"));
+    dos_reset(dir.path().c_str());
+    install_test_machine();
+    ASSERT_TRUE(init_display());
+    ASSERT_TRUE(load_menu_file());
+}
+
 // A window closed twice: the first question is declined with "n", the
 // second accepted with "y".
 class closing_window : public presenter {
@@ -42,12 +52,7 @@ class closing_window : public presenter {
 
 TEST(MainLoop, ClosingTheWindowAsksTheQuitQuestion) {
     temporary_directory dir;
-    std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
-                               dir.file("PAINT_MN.DAT"));
-    dos_reset(dir.path().c_str());
-    install_test_machine();
-    ASSERT_TRUE(init_display());
-    ASSERT_TRUE(load_menu_file());
+    start_with_the_installation(dir);
     closing_window window;
     set_presenter(&window);
     main_loop();
@@ -81,12 +86,7 @@ class dragging_hand : public presenter {
 
 TEST(MainLoop, AnEscThatClosedAMenuDoesNotEndTheNextTool) {
     temporary_directory dir;
-    std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
-                               dir.file("PAINT_MN.DAT"));
-    dos_reset(dir.path().c_str());
-    install_test_machine();
-    ASSERT_TRUE(init_display());
-    ASSERT_TRUE(load_menu_file());
+    start_with_the_installation(dir);
     key_code = 27;        // as left by the Esc that closed the last menu
     current_tool = 2041;  // copy a region: a rubber band from the press
     dragging_hand hand;

@@ -13,27 +13,17 @@
 #include "driver/display_driver.h"
 #include "driver/picture_row.h"
 #include "platform/bios_keyboard.h"
-#include "platform/chart_driver.h"
 #include "platform/far_memory.h"
 #include "platform/interrupt_vectors.h"
+#include "platform/machine.h"
 #include "platform/presenter.h"
 
 void install_test_machine(const std::vector<std::string>& machine_arguments) {
-    std::vector<std::string> words = {"zpaint"};
-    words.insert(words.end(), machine_arguments.begin(), machine_arguments.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    machine_options options;
     std::string error;
-    if (!parse_machine_options(static_cast<int>(argv.size()), argv.data(), options, error)) {
+    if (!install_machine(machine_arguments, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
     }
-    far_memory_reset();
-    interrupt_vectors_reset();
-    bios_keyboard_reset();
-    set_presenter(nullptr);
-    chart_driver_install(options);
     point_row_buffers();
     drv_open();
     ptr_open();
