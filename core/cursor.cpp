@@ -33,8 +33,7 @@ void draw_segments(const segment* lines, int count) {
 
 // Draws the lines twice: in the first colour with `first_pattern`, then in
 // xor_colour_2 with `second_pattern`.
-void two_passes(const segment* lines, int count, uint16_t first_pattern,
-                uint16_t second_pattern) {
+void two_passes(const segment* lines, int count, uint16_t first_pattern, uint16_t second_pattern) {
     drv_set_pattern(first_pattern);
     draw_segments(lines, count);
     drv_set_pattern(second_pattern);

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-extern int16_t cursor_size;            // 19; 25 on displays wider than 1023
-extern uint16_t cursor_pattern;        // 0x7777
-extern int16_t xor_colour;             // 15; 79 with more than 16 colours
-extern int16_t xor_colour_2;           // 2; 15 with more than 16 colours
+extern int16_t cursor_size;             // 19; 25 on displays wider than 1023
+extern uint16_t cursor_pattern;         // 0x7777
+extern int16_t xor_colour;              // 15; 79 with more than 16 colours
+extern int16_t xor_colour_2;            // 2; 15 with more than 16 colours
 extern int16_t cursor_contrast_toggle;  // 1
 extern int16_t cursor_contrast_count;   // 0
 

@@ -3,9 +3,9 @@
 #include "core/input.h"
 #include "files/file_commands.h"
 #include "menu/item_actions.h"
-#include "menu/message_box.h"
 #include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
+#include "menu/message_box.h"
 #include "platform/presenter.h"
 #include "tools/tool_dispatcher.h"
 #include "tools/tool_state.h"
@@ -44,7 +44,9 @@ void main_loop() {
         int16_t event = wait_event(mode_picture);
         if (event == event_pointer) {
             switch (pointer_buttons) {
-                case 1: show_menu(200); break;
+                case 1:
+                    show_menu(200);
+                    break;
                 case 2:
                 case 4:
                     // An Esc that closed a menu must not end the tool's
@@ -52,8 +54,11 @@ void main_loop() {
                     key_code = 0;
                     run_tool(current_tool);
                     break;
-                case 3: show_menu(209); break;
-                default: break;
+                case 3:
+                    show_menu(209);
+                    break;
+                default:
+                    break;
             }
         } else if (event == event_key) {
             handle_hot_key();

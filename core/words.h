@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-constexpr int16_t word(int32_t value) { return static_cast<int16_t>(value); }
+constexpr int16_t word(int32_t value) {
+    return static_cast<int16_t>(value);
+}
 
 // Puts the smaller of two coordinates first.
 constexpr void sort_pair(int16_t& a, int16_t& b) {

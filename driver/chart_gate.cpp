@@ -18,7 +18,9 @@ struct gate {
 gate display_gate;
 gate pointer_gate;
 
-gate& gate_of(chart_side side) { return side == chart_side::display ? display_gate : pointer_gate; }
+gate& gate_of(chart_side side) {
+    return side == chart_side::display ? display_gate : pointer_gate;
+}
 
 far_address slot_entry(const gate& g, int16_t device) {
     if (!g.opened || device < 0 || device > 63) return {};

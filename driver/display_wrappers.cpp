@@ -23,8 +23,6 @@ int16_t driver_draws_circles;
 
 namespace {
 
-
-
 void display_call(uint16_t operation, int16_t device) {
     chart_call(operation, device, chart_side::display);
 }
@@ -90,7 +88,9 @@ void ptr_open(int16_t device) {
     chart_call(ptr_op_extents, device, chart_side::pointer);
 }
 
-bool drv_present(int16_t device) { return chart_slot_present(device, chart_side::display); }
+bool drv_present(int16_t device) {
+    return chart_slot_present(device, chart_side::display);
+}
 
 void drv_query(int16_t device) {
     display_call(op_query, device);
@@ -105,9 +105,8 @@ void drv_query(int16_t device) {
     max_zoom = driver_block[9];
     driver_level = driver_block[10];
     driver_draws_circles = static_cast<int16_t>(driver_block[15] & 1);
-    pixels_per_word = packed_pixels == 1 && plane_count > 0
-                          ? static_cast<int16_t>(16 / plane_count)
-                          : int16_t{16};
+    pixels_per_word = packed_pixels == 1 && plane_count > 0 ? static_cast<int16_t>(16 / plane_count)
+                                                            : int16_t{16};
     colour_count = static_cast<int16_t>(1 << plane_count);
     four_words(op_set_window, 0, 0, static_cast<int16_t>(picture_width - 1),
                static_cast<int16_t>(picture_height - 1), device);
@@ -129,7 +128,9 @@ void ptr_read(int32_t& x, int32_t& y, int32_t& buttons, int16_t device) {
     buttons = pointer_result(3);
 }
 
-void drv_set_mode(int16_t mode, int16_t device) { one_word(op_set_mode, mode, device); }
+void drv_set_mode(int16_t mode, int16_t device) {
+    one_word(op_set_mode, mode, device);
+}
 void drv_set_colour(int16_t colour, int16_t device) {
     one_word(op_set_colour, clamp_colour(colour), device);
 }
@@ -142,9 +143,15 @@ void drv_set_pattern(uint16_t pattern, int16_t device) {
 void drv_set_zoom(int16_t zoom_factor, int16_t device) {
     one_word(op_set_zoom, zoom_factor > max_zoom ? max_zoom : zoom_factor, device);
 }
-void drv_set_view_x(int16_t x, int16_t device) { one_word(op_set_view_x, x, device); }
-void drv_set_view_y(int16_t y, int16_t device) { one_word(op_set_view_y, y, device); }
-void drv_wait(int16_t value, int16_t device) { one_word(op_wait, value, device); }
+void drv_set_view_x(int16_t x, int16_t device) {
+    one_word(op_set_view_x, x, device);
+}
+void drv_set_view_y(int16_t y, int16_t device) {
+    one_word(op_set_view_y, y, device);
+}
+void drv_wait(int16_t value, int16_t device) {
+    one_word(op_wait, value, device);
+}
 
 void drv_clear(int16_t colour, int16_t device) {
     one_word(op_clear_bracket, 2, device);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class formatted_reader {
-  public:
+public:
     // The next character 0..255, or -1 at the end.
     using source = int (*)(void* context);
 
@@ -32,7 +32,7 @@ class formatted_reader {
     // the new-line included when it comes in time. Gives the count, 0 at the end.
     int line(char* out, int room);
 
-  private:
+private:
     static constexpr int pushback_room = 130;  // a whole word and what ended it
 
     source next_;

@@ -28,9 +28,15 @@ bool bios_push_key(uint16_t key) {
     return true;
 }
 
-void bios_set_shift_state(uint8_t bits) { keyboard.shift = bits; }
-bool bios_buffer_empty() { return keyboard.head == keyboard.tail; }
-void bios_keyboard_reset() { keyboard = keyboard_state{}; }
+void bios_set_shift_state(uint8_t bits) {
+    keyboard.shift = bits;
+}
+bool bios_buffer_empty() {
+    return keyboard.head == keyboard.tail;
+}
+void bios_keyboard_reset() {
+    keyboard = keyboard_state{};
+}
 
 uint16_t bios_read_key() {
     while (bios_buffer_empty()) current_presenter().keyboard_polled();
@@ -46,4 +52,6 @@ bool bios_key_waiting(uint16_t* key) {
     return true;
 }
 
-uint8_t bios_shift_state() { return keyboard.shift; }
+uint8_t bios_shift_state() {
+    return keyboard.shift;
+}

@@ -11,10 +11,11 @@ namespace {
 
 chart_display_state display;
 
-
 constexpr int block_words = 70;
 
-uint8_t drawing_colour() { return static_cast<uint8_t>(display.colour) & display.page.colour_mask(); }
+uint8_t drawing_colour() {
+    return static_cast<uint8_t>(display.colour) & display.page.colour_mask();
+}
 
 bool inside(int x, int y) {
     return x >= 0 && y >= 0 && x < display.page.width() && y < display.page.height();
@@ -83,8 +84,8 @@ void transfer_rows(const int16_t* w, bool to_page) {
             continue;
         }
         size_t whole = aligned ? static_cast<size_t>((x1 - x0 + 1) / ppw) : 0;
-        uint16_t* page_row = page.row_words(y, page.layout() == page_layout::planar ? plane : 0) +
-                             x0 / ppw;
+        uint16_t* page_row =
+            page.row_words(y, page.layout() == page_layout::planar ? plane : 0) + x0 / ppw;
         for (size_t k = 0; k < whole; ++k) {
             if (to_page)
                 page_row[k] = static_cast<uint16_t>(row[2 * k] | (row[2 * k + 1] << 8));
@@ -136,8 +137,12 @@ void chart_display_configure(const machine_options& o) {
     display.page.configure(o.page_width, o.page_height, o.layout, o.planes);
 }
 
-const chart_display_state& chart_display() { return display; }
-chart_display_state& chart_display_for_tests() { return display; }
+const chart_display_state& chart_display() {
+    return display;
+}
+chart_display_state& chart_display_for_tests() {
+    return display;
+}
 
 void chart_draw_line(int x0, int y0, int x1, int y1) {
     // Bresenham, both ends included; the pattern restarts at bit 15 with every
@@ -204,14 +209,15 @@ void chart_fill_rect(int x0, int y0, int x1, int y1) {
 void chart_display_entry(far_call_registers& registers) {
     if (registers.ax == op_open) {
         far_address block{registers.bx, registers.cx};
-        display.block =
-            static_cast<int16_t*>(far_resolve(block, block_words * sizeof(int16_t)));
+        display.block = static_cast<int16_t*>(far_resolve(block, block_words * sizeof(int16_t)));
         return;
     }
     int16_t* w = display.block;
     if (w == nullptr) return;
     switch (registers.ax) {
-        case op_query: query(w); break;
+        case op_query:
+            query(w);
+            break;
         case op_clear:
             display.page.clear(static_cast<uint8_t>(w[0]));
             ++display.changes;
@@ -232,9 +238,15 @@ void chart_display_entry(far_call_registers& registers) {
             display.view_x = w[0];
             ++display.changes;
             break;
-        case op_set_mode: display.mode = w[0]; break;
-        case op_set_colour: display.colour = w[0]; break;
-        case op_set_pattern: display.pattern = static_cast<uint16_t>(w[0]); break;
+        case op_set_mode:
+            display.mode = w[0];
+            break;
+        case op_set_colour:
+            display.colour = w[0];
+            break;
+        case op_set_pattern:
+            display.pattern = static_cast<uint16_t>(w[0]);
+            break;
         case op_plot:
             plot(w[0], w[1]);
             ++display.changes;
@@ -249,9 +261,15 @@ void chart_display_entry(far_call_registers& registers) {
                 ++display.changes;
             }
             break;
-        case op_set_fill_colour: display.fill_colour = w[0]; break;
-        case op_colour_mode: display.colour_mode = w[0]; break;
-        case op_read_row: transfer_rows(w, false); break;
+        case op_set_fill_colour:
+            display.fill_colour = w[0];
+            break;
+        case op_colour_mode:
+            display.colour_mode = w[0];
+            break;
+        case op_read_row:
+            transfer_rows(w, false);
+            break;
         case op_write_row:
             transfer_rows(w, true);
             ++display.changes;
@@ -260,7 +278,10 @@ void chart_display_entry(far_call_registers& registers) {
             set_palette(w);
             ++display.changes;
             break;
-        case op_wait: current_presenter().display_waited(); break;
-        default: break;  // 3, 4 and 23 have no visible effect; unknown operations do nothing
+        case op_wait:
+            current_presenter().display_waited();
+            break;
+        default:
+            break;  // 3, 4 and 23 have no visible effect; unknown operations do nothing
     }
 }

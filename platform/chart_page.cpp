@@ -15,9 +15,12 @@ void chart_page::configure(int width, int height, page_layout layout, int planes
 
 int chart_page::pixels_per_word() const {
     switch (layout_) {
-        case page_layout::packed8: return 2;
-        case page_layout::packed4: return 4;
-        case page_layout::planar: return 16;
+        case page_layout::packed8:
+            return 2;
+        case page_layout::packed4:
+            return 4;
+        case page_layout::planar:
+            return 16;
     }
     return 16;
 }
@@ -83,12 +86,18 @@ void chart_page::set_pixel(int x, int y, uint8_t value) {
 
 void chart_page::combine(int x, int y, uint8_t colour, int mode) {
     switch (mode) {
-        case mode_xor: set_pixel(x, y, static_cast<uint8_t>(pixel(x, y) ^ colour)); return;
-        case mode_or: set_pixel(x, y, static_cast<uint8_t>(pixel(x, y) | colour)); return;
+        case mode_xor:
+            set_pixel(x, y, static_cast<uint8_t>(pixel(x, y) ^ colour));
+            return;
+        case mode_or:
+            set_pixel(x, y, static_cast<uint8_t>(pixel(x, y) | colour));
+            return;
         case mode_disabled:
             if (((x + y) & 1) == 0) set_pixel(x, y, colour);
             return;
-        default: set_pixel(x, y, colour); return;
+        default:
+            set_pixel(x, y, colour);
+            return;
     }
 }
 
@@ -118,8 +127,7 @@ void chart_page::clear(uint8_t colour) {
         }
         return;
     }
-    uint16_t fill = layout_ == page_layout::packed8
-                        ? static_cast<uint16_t>(colour | (colour << 8))
-                        : static_cast<uint16_t>(colour * 0x1111);
+    uint16_t fill = layout_ == page_layout::packed8 ? static_cast<uint16_t>(colour | (colour << 8))
+                                                    : static_cast<uint16_t>(colour * 0x1111);
     std::fill(words_.begin(), words_.end(), fill);
 }

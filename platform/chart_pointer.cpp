@@ -36,8 +36,7 @@ void put_long(unsigned char* block, int index, int32_t value) {
 
 }  // namespace
 
-void chart_pointer_configure(int screen_width, int screen_height, int page_width,
-                             int page_height) {
+void chart_pointer_configure(int screen_width, int screen_height, int page_width, int page_height) {
     pointer = pointer_state{};
     pointer.screen_width = screen_width;
     pointer.screen_height = screen_height;
@@ -51,26 +50,36 @@ void chart_pointer_configure(int screen_width, int screen_height, int page_width
     chart_pointer_move_to_screen(0, screen_height - 1);
 }
 
-pointer_extents chart_pointer_extents() { return pointer.extents; }
+pointer_extents chart_pointer_extents() {
+    return pointer.extents;
+}
 
 void chart_pointer_move_to_screen(int x, int y) {
     x = std::clamp(x, 0, pointer.screen_width - 1);
     y = std::clamp(y, 0, pointer.screen_height - 1);
     // Sample the page at the centre of the screen pixel, so that a page the
     // size of the screen maps pixel for pixel and a larger one evenly.
-    int64_t column = (int64_t{x} * pointer.page_width + pointer.page_width / 2) /
-                     pointer.screen_width;
-    int64_t row = (int64_t{pointer.screen_height - 1 - y} * pointer.page_height +
-                   pointer.page_height / 2) /
-                  pointer.screen_height;
+    int64_t column =
+        (int64_t{x} * pointer.page_width + pointer.page_width / 2) / pointer.screen_width;
+    int64_t row =
+        (int64_t{pointer.screen_height - 1 - y} * pointer.page_height + pointer.page_height / 2) /
+        pointer.screen_height;
     pointer.x = pointer.extents.x_min + pointer.offset_x + static_cast<int32_t>(column);
     pointer.y = pointer.extents.y_min + pointer.offset_y + static_cast<int32_t>(row);
 }
 
-void chart_pointer_set_buttons(int code) { pointer.buttons = code; }
-int32_t chart_pointer_device_x() { return pointer.x; }
-int32_t chart_pointer_device_y() { return pointer.y; }
-int chart_pointer_buttons() { return pointer.buttons; }
+void chart_pointer_set_buttons(int code) {
+    pointer.buttons = code;
+}
+int32_t chart_pointer_device_x() {
+    return pointer.x;
+}
+int32_t chart_pointer_device_y() {
+    return pointer.y;
+}
+int chart_pointer_buttons() {
+    return pointer.buttons;
+}
 
 void chart_pointer_entry(far_call_registers& registers) {
     if (registers.ax == ptr_op_open) {
@@ -93,6 +102,7 @@ void chart_pointer_entry(far_call_registers& registers) {
             put_long(pointer.block, 2, 0);
             put_long(pointer.block, 3, pointer.buttons);
             break;
-        default: break;
+        default:
+            break;
     }
 }

@@ -13,8 +13,7 @@ struct pointer_extents {
     int32_t x_min = 0, y_min = 0, x_max = 0, y_max = 0;
 };
 
-void chart_pointer_configure(int screen_width, int screen_height, int page_width,
-                             int page_height);
+void chart_pointer_configure(int screen_width, int screen_height, int page_width, int page_height);
 pointer_extents chart_pointer_extents();
 
 // Screen pixel (x, y) with the origin at the top left, as the window shows it;

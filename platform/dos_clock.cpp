@@ -2,4 +2,6 @@
 
 #include "platform/presenter.h"
 
-uint32_t dos_clock_ms() { return current_presenter().clock_ms(); }
+uint32_t dos_clock_ms() {
+    return current_presenter().clock_ms();
+}

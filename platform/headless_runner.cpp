@@ -12,7 +12,9 @@
 headless_runner::headless_runner(std::vector<script_action> actions, std::string script_name)
     : actions_(std::move(actions)), name_(std::move(script_name)) {}
 
-void headless_runner::pointer_polled() { pointer_seen_ = true; }
+void headless_runner::pointer_polled() {
+    pointer_seen_ = true;
+}
 
 void headless_runner::keyboard_polled() {
     clock_ += ms_per_poll;
@@ -87,7 +89,8 @@ void headless_runner::apply(const script_action& action) {
             break;
         case script_action_kind::wait:
         case script_action_kind::shot:
-        case script_action_kind::page: break;
+        case script_action_kind::page:
+            break;
     }
 }
 

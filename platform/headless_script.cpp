@@ -24,10 +24,14 @@ bool number(const std::string& text, int& value, int low, int high) {
 }
 
 bool modifier_bits(const std::string& name, int& bits) {
-    if (name == "Shift") bits = shift_left;
-    else if (name == "Ctrl") bits = shift_ctrl;
-    else if (name == "Alt") bits = shift_alt;
-    else return false;
+    if (name == "Shift")
+        bits = shift_left;
+    else if (name == "Ctrl")
+        bits = shift_ctrl;
+    else if (name == "Alt")
+        bits = shift_alt;
+    else
+        return false;
     return true;
 }
 

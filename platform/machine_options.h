@@ -26,8 +26,8 @@ struct machine_options {
     bool headless = false;
     std::string script;
     std::vector<std::pair<char, std::string>> drives;
-    int scale = 0;         // window scale, 0 = largest that fits
-    std::string buttons;   // window button mapping
+    int scale = 0;        // window scale, 0 = largest that fits
+    std::string buttons;  // window button mapping
     bool help = false;
 };
 

@@ -42,13 +42,12 @@ bool write_indexed_png(const std::string& path, const indexed_image& image, cons
         entries[static_cast<size_t>(i)] = {palette[i].red, palette[i].green, palette[i].blue};
     std::vector<png_bytep> rows(static_cast<size_t>(image.height));
     for (int r = 0; r < image.height; ++r)
-        rows[static_cast<size_t>(r)] = const_cast<png_bytep>(
-            image.pixels.data() + static_cast<size_t>(r) * image.width);
+        rows[static_cast<size_t>(r)] =
+            const_cast<png_bytep>(image.pixels.data() + static_cast<size_t>(r) * image.width);
     FILE* file = std::fopen(path.c_str(), "wb");
-    bool ok = file != nullptr &&
-              write_png_stream(file, static_cast<png_uint_32>(image.width),
-                               static_cast<png_uint_32>(image.height), rows.data(),
-                               entries.data(), colours);
+    bool ok = file != nullptr && write_png_stream(file, static_cast<png_uint_32>(image.width),
+                                                  static_cast<png_uint_32>(image.height),
+                                                  rows.data(), entries.data(), colours);
     if (file != nullptr && std::fclose(file) != 0) ok = false;
     if (!ok) error = "cannot write " + path;
     return ok;

@@ -46,7 +46,7 @@ struct record_counts {
 };
 
 class token_reader {
-  public:
+public:
     explicit token_reader(std::string text) : text_(std::move(text)) {}
     bool at_end() {
         skip_blanks();
@@ -103,7 +103,7 @@ class token_reader {
         return n;
     }
 
-  private:
+private:
     unsigned char byte() const { return static_cast<unsigned char>(text_[pos_]); }
     void skip_blanks() {
         while (pos_ < text_.size() && std::isspace(byte())) ++pos_;

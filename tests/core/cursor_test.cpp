@@ -1,8 +1,9 @@
 // The cursor: every shape drawn twice leaves the picture unchanged, also on
 // the call that re-chooses the colour; the contrast choice.
+#include "core/cursor.h"
+
 #include <gtest/gtest.h>
 
-#include "core/cursor.h"
 #include "core/palette.h"
 #include "driver/display_driver.h"
 #include "platform/chart_display.h"
@@ -57,12 +58,12 @@ TEST_P(CursorShape, DrawnTwiceRestoresThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CursorShape,
-    ::testing::Values(shape_case{"menu_arrow", 1, 2010, 1000}, shape_case{"tool_2000", 0, 2000, 1000},
-                      shape_case{"tool_2020", 0, 2020, 1000}, shape_case{"text_2025", 0, 2025, 1000},
-                      shape_case{"cross_gap_2040", 0, 2040, 1000},
-                      shape_case{"brush_1002", 0, 2010, 1002}, shape_case{"brush_1009", 0, 2011, 1009},
-                      shape_case{"stamp_1010", 0, 2010, 1010}, shape_case{"plain_cross", 0, 2012, 1000},
-                      shape_case{"outside_codes", 0, 3000, 1000}),
+    ::testing::Values(
+        shape_case{"menu_arrow", 1, 2010, 1000}, shape_case{"tool_2000", 0, 2000, 1000},
+        shape_case{"tool_2020", 0, 2020, 1000}, shape_case{"text_2025", 0, 2025, 1000},
+        shape_case{"cross_gap_2040", 0, 2040, 1000}, shape_case{"brush_1002", 0, 2010, 1002},
+        shape_case{"brush_1009", 0, 2011, 1009}, shape_case{"stamp_1010", 0, 2010, 1010},
+        shape_case{"plain_cross", 0, 2012, 1000}, shape_case{"outside_codes", 0, 3000, 1000}),
     [](const ::testing::TestParamInfo<shape_case>& p) { return std::string(p.param.name); });
 
 TEST(CursorColour, ReChosenOnEverySixthDrawingAtANewPlace) {
@@ -71,7 +72,8 @@ TEST(CursorColour, ReChosenOnEverySixthDrawingAtANewPlace) {
     // Picture pixel 0 is black; mask 254 on black gives entry 254, far
     // brighter than mask 2 (green) ... pick the largest brightness change.
     int16_t expected = -1, gain = 0;
-    for (int16_t mask : std::initializer_list<int16_t>{0, 2, 3, 4, 13, 15, 65, 129, 131, 152, 193, 254}) {
+    for (int16_t mask :
+         std::initializer_list<int16_t>{0, 2, 3, 4, 13, 15, 65, 129, 131, 152, 193, 254}) {
         const rgb_entry& e = palette[mask];
         int16_t g = static_cast<int16_t>(e.red + e.green + e.blue);
         if (g > gain) {

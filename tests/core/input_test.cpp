@@ -1,8 +1,9 @@
 // Input polling: pointer mapping, zoom keys, axis locks, snapping and the
 // viewport, driven through the stand-in pointer and keyboard.
+#include "core/input.h"
+
 #include <gtest/gtest.h>
 
-#include "core/input.h"
 #include "driver/display_driver.h"
 #include "platform/bios_keyboard.h"
 #include "platform/chart_display.h"
@@ -24,7 +25,9 @@ void start(const std::vector<std::string>& machine = {}) {
 
 // The screen pixel whose centre shows picture pixel (x, y) at zoom 1 on a
 // page the size of the screen.
-void point_at(int x, int y) { chart_pointer_move_to_screen(x, screen_height - 1 - y); }
+void point_at(int x, int y) {
+    chart_pointer_move_to_screen(x, screen_height - 1 - y);
+}
 
 void press(const char* name) {
     uint16_t key = 0;

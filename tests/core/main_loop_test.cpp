@@ -32,7 +32,7 @@ void start_with_the_installation(const temporary_directory& dir) {
 // A window closed twice: the first question is declined with "n", the
 // second accepted with "y".
 class closing_window : public presenter {
-  public:
+public:
     bool close_requested() override { return closing; }
     void clear_close_request() override {
         closing = false;
@@ -67,7 +67,7 @@ TEST(MainLoop, ClosingTheWindowAsksTheQuitQuestion) {
 // Presses button 2 at (100, 100), drags to (160, 140) and releases; then
 // closes the window and answers the question.
 class dragging_hand : public presenter {
-  public:
+public:
     bool close_requested() override { return polls >= 200; }
     void keyboard_polled() override {
         ++polls;

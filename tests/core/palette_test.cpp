@@ -124,7 +124,7 @@ TEST(HueLightnessSaturation, ChannelRampsBetweenTheLevels) {
 // Cycling over a range of distinct colours, so that a rotation by the wrong
 // amount shows.
 class ColourCycling : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         install_test_machine();
         for (int i = 0; i < 256; ++i)

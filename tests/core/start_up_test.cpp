@@ -26,8 +26,8 @@ const std::string long_text(63, '.');
 class StartUpPieces : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir.write("PAINT_MN.DAT", "C 0 0 0 0\nC 15 255 255 255\nS 351 " + long_text +
-                                      "\nS 603 " + long_text + "\nS 606 ........\n");
+        dir.write("PAINT_MN.DAT", "C 0 0 0 0\nC 15 255 255 255\nS 351 " + long_text + "\nS 603 " +
+                                      long_text + "\nS 606 ........\n");
         dos_reset(dir.path().c_str());
         install_test_machine();
         ASSERT_TRUE(init_display());

@@ -28,7 +28,7 @@ std::string typed(const std::string& text) {
 }
 
 class FileMenus : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
                                    dir.file("PAINT_MN.DAT"));

@@ -20,7 +20,7 @@ struct point {
 };
 
 class Menus : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
                                    dir.file("PAINT_MN.DAT"));

@@ -72,7 +72,7 @@ std::string figure(int x0, int y0, int x1, int y1) {
 const std::string page_shot = "wait 3\nmove 639 0\nwait 3\npage page.png\n";
 
 class Painting : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
                                    dir.file("PAINT_MN.DAT"));

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Lower-case hexadecimal digits add nothing: 0x70.
         vector_case{"lower_digit", {"-I=7a"}, 1, "NO CHART DRIVER AT INTERRUPT 70"},
         vector_case{"moved_driver", {"-I=60", "--chart-vector=60"}, 0, ""},
-        vector_case{"driver_elsewhere", {"--chart-vector=60"}, 1, "NO CHART DRIVER AT INTERRUPT 7A"},
+        vector_case{
+            "driver_elsewhere", {"--chart-vector=60"}, 1, "NO CHART DRIVER AT INTERRUPT 7A"},
         vector_case{"later_wins", {"-I=60", "-I=7A"}, 0, ""},
         vector_case{"too_low", {"-I=1F"}, 0, "INVALID CHART INTERRUPT VECTOR\a\n"}),
     [](const ::testing::TestParamInfo<vector_case>& p) { return std::string(p.param.name); });
@@ -132,9 +133,10 @@ int stroke_width(const png_picture& p, int row) {
 TEST_F(StartUp, TabMagnifiesTheScreen) {
     // The cursor is a plain cross; away from its centre a row crosses only
     // its vertical stroke, one pixel wide at zoom 1, two at zoom 2.
-    run_result r = run({}, "key Esc\nmove 320 240\nwait 3\nshot z1.png\nkey Tab\nmove 321 240\n"
-                           "wait 3\nshot z2.png\nkey Shift+Tab\nmove 320 240\nwait 3\n"
-                           "shot z3.png\n");
+    run_result r = run({},
+                       "key Esc\nmove 320 240\nwait 3\nshot z1.png\nkey Tab\nmove 321 240\n"
+                       "wait 3\nshot z2.png\nkey Shift+Tab\nmove 320 240\nwait 3\n"
+                       "shot z3.png\n");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(stroke_width(shot("z1.png"), 240 - 10), 1);
     EXPECT_EQ(stroke_width(shot("z2.png"), 240 - 20), 2);

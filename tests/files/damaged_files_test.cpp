@@ -15,7 +15,7 @@
 namespace {
 
 class DamagedFiles : public picture_machine {
-  protected:
+protected:
     // A good 16-colour planar file of 20 x 3: 56 + 48 header bytes, 12 rows.
     std::vector<uint8_t> good_file() {
         paint_pattern();

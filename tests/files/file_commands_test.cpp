@@ -22,7 +22,7 @@
 namespace {
 
 class FileCommands : public picture_machine {
-  protected:
+protected:
     void SetUp() override {
         start("packed8", "S 353 Clear the whole picture?\nS 863 " + dots(16) + "\nS 792 " +
                              dots(16) + "\nS 604 " + dots(20) + "\n");

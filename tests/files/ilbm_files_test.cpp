@@ -30,7 +30,7 @@ int index_at(int x, int row, int colours) {
 }
 
 class IlbmFiles : public picture_machine {
-  protected:
+protected:
     // A picture of `colours` colours through ppmtoilbm, top row first.
     std::vector<uint8_t> make_ilbm(int colours, int planes, bool compress) {
         std::ofstream ppm(dir.file("in.ppm"), std::ios::binary);

@@ -37,7 +37,7 @@ inline std::string picture_menu_text() {
 }
 
 class picture_machine : public ::testing::Test {
-  protected:
+protected:
     void start(const std::string& layout, const std::string& more_menu = "") {
         dir.write("PAINT_MN.DAT", picture_menu_text() + more_menu);
         dos_reset(dir.path().c_str());

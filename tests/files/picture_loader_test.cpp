@@ -20,7 +20,7 @@
 namespace {
 
 class PictureLoader : public picture_machine {
-  protected:
+protected:
     // Saves the rectangle, clears the page to `background` and loads the file at (x, y).
     int16_t save_clear_load(rect area, int16_t save_mode, int16_t x, int16_t y,
                             int background = 0) {

@@ -23,7 +23,7 @@ std::string dots(size_t n) {
 }
 
 class FileDialog : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string text = "C 0 0 0 0\nC 15 255 255 255\nS 398 [Drives]\nS 351 " + dots(63) +
                            "\nS 371 " + dots(63) + "\nS 381 " + dots(63) + "\nS 604 " + dots(12) +

@@ -30,7 +30,7 @@ menu_item make_item(int16_t id, int16_t action, int16_t param, int16_t flags, in
 }
 
 class ItemActions : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         install_test_machine();
         menu_item_count = 0;

@@ -15,7 +15,7 @@
 namespace {
 
 class ScreenSave : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         install_test_machine({"--layout=planar4"});
         allocate_save_buffers();

@@ -27,7 +27,7 @@ const std::string box_strings =
     item_line(600, 608, 800, 8, 0, 2);
 
 class string_table_test : public testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(load_menu_text(box_strings).loaded); }
 };
 

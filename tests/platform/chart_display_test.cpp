@@ -35,7 +35,7 @@ constexpr int page_w = 100;
 constexpr int page_h = 40;
 
 class display_layouts : public ::testing::TestWithParam<layout_case> {
-  protected:
+protected:
     void start(std::vector<std::string> more = {}) {
         more.push_back(GetParam().option);
         more.push_back("--page=" + std::to_string(page_w) + "x" + std::to_string(page_h));

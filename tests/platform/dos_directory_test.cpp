@@ -26,7 +26,7 @@ constexpr uint8_t with_hidden = dos_attribute_hidden | dos_attribute_archive;
 
 // base/c is drive C:, holding names that fit 8.3 and names that do not.
 class dos_directory_test : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "zp_dir_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

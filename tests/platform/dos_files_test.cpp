@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 // base/c is drive C:; base/d is drive D:.
 class dos_files_test : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "zp_files_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

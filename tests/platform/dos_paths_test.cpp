@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // A fresh host tree: base/c is drive C:, base/outside lies beyond every drive.
 class dos_paths_test : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "zp_paths_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -163,7 +163,7 @@ std::ostream& operator<<(std::ostream& out, const sample& s) {
 }
 
 class runner_fixture : public ::testing::Test {
-  protected:
+protected:
     void start(const std::string& script, const std::vector<std::string>& machine = {}) {
         install_test_machine(machine);
         std::vector<script_action> actions;

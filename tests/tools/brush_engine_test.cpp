@@ -56,7 +56,7 @@ TEST(SprayOffset, NeverLeavesTheRadiusAndRadiusZeroIsExact) {
 }
 
 class brush_engine_test : public painting_test {
-  protected:
+protected:
     void SetUp() override {
         painting_test::SetUp();
         drv_set_mode(write_replace);

@@ -12,7 +12,7 @@
 namespace {
 
 class figures_test : public painting_test {
-  protected:
+protected:
     // Press at the anchor, stretch to the end, release, and place the
     // figure where it is with a second click.
     void draw(int16_t tool, int x0, int y0, int x1, int y1, int button = 2) {

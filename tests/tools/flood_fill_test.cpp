@@ -14,7 +14,7 @@
 namespace {
 
 class flood_fill_test : public painting_test {
-  protected:
+protected:
     void put(int x, int y, int colour) {
         chart_display_for_tests().page.set_pixel(x, y, uint8_t(colour));
     }

@@ -63,7 +63,7 @@ TEST(LabelFontData, PrintableGlyphsStayInTheirCell) {
 }
 
 class DrawLabel : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         install_test_machine();
         drv_clear(0);

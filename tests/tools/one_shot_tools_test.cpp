@@ -19,7 +19,7 @@
 namespace {
 
 class one_shot_test : public painting_test {
-  protected:
+protected:
     void SetUp() override {
         painting_test::SetUp();
         dos_reset(dir_.path().c_str());

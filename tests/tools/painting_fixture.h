@@ -45,7 +45,7 @@ inline uint16_t escape_key() {
 }
 
 class step_player : public presenter {
-  public:
+public:
     void play(std::vector<input_step> steps) {
         steps_ = std::move(steps);
         next_ = 0;
@@ -81,7 +81,7 @@ class step_player : public presenter {
         }
     }
 
-  private:
+private:
     std::vector<input_step> steps_;
     size_t next_ = 0;
     int waited_ = 0;
@@ -91,7 +91,7 @@ class step_player : public presenter {
 using pixel_set = std::set<std::pair<int, int>>;
 
 class painting_test : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         install_test_machine();
         ASSERT_TRUE(init_display());
@@ -117,7 +117,7 @@ class painting_test : public ::testing::Test {
 
     static pixel_set painted(int background = 0) { return painted_page(background); }
 
-  public:
+public:
     // Every pixel of the page that is not `background`.
     static pixel_set painted_page(int background = 0) {
         pixel_set s;
@@ -129,6 +129,6 @@ class painting_test : public ::testing::Test {
         return s;
     }
 
-  protected:
+protected:
     step_player player_;
 };

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 class stamp_cells : public painting_test {
-  protected:
+protected:
     void SetUp() override {
         painting_test::SetUp();
         drv_set_mode(write_replace);

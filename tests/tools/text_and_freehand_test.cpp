@@ -11,7 +11,7 @@
 namespace {
 
 class freehand_test : public painting_test {
-  protected:
+protected:
     void stroke(int16_t tool, std::vector<input_step> steps) {
         steps.push_back(release());
         player_.play(steps);
@@ -66,7 +66,7 @@ TEST_F(freehand_test, SprayDensityOfThirtyOneNeverEndsEarly) {
 }
 
 class text_tool_test : public painting_test {
-  protected:
+protected:
     std::vector<input_step> typing(const std::string& keys) {
         std::vector<input_step> steps;
         for (char c : keys) steps.push_back(type_key(bios_key(uint8_t(c), 0x1E)));
