@@ -293,4 +293,25 @@ TEST_F(Menus, ZoomComesBackAfterAMenu) {
     EXPECT_EQ(shortest_run(shot("back.png")), 4);
 }
 
+TEST_F(Menus, CyclingRotatesTheDisplayedColoursOnly) {
+    // Colours menu (button 3), "Cycle colours", Esc; then polls on the picture.
+    run(std::string(paint_and_park) + "move 630 5\nwait 2\nshot still.png\n" +
+        click(3, {320, 240}) + click(1, at(209, 814)) + "key Esc\nmove 630 5\nwait 100\n" +
+        "shot cycled.png\n");
+    png_picture still = shot("still.png"), cycled = shot("cycled.png");
+    EXPECT_TRUE(same_away_from(still, cycled, parked));  // the pixels stay
+    ASSERT_GE(still.palette.size(), 256u);
+    ASSERT_GE(cycled.palette.size(), 256u);
+    // The range 1..255 is shown rotated by some whole number of places.
+    int rotation = -1;
+    for (int k = 1; k < 255 && rotation < 0; ++k) {
+        bool fits = true;
+        for (int i = 0; i < 255 && fits; ++i)
+            fits = cycled.palette[1 + (i + k) % 255] == still.palette[1 + i];
+        if (fits) rotation = k;
+    }
+    EXPECT_GT(rotation, 0);
+    EXPECT_EQ(cycled.palette[0], still.palette[0]);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // the title screen and the zoom keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -141,6 +142,89 @@ TEST_F(StartUp, TabMagnifiesTheScreen) {
     EXPECT_EQ(stroke_width(shot("z1.png"), 240 - 10), 1);
     EXPECT_EQ(stroke_width(shot("z2.png"), 240 - 20), 2);
     EXPECT_EQ(stroke_width(shot("z3.png"), 240 - 10), 1);
+}
+
+TEST_F(StartUp, AKeyDuringTheTitleIsTheMainLoopsFirstKey) {
+    // F1 opens the tools menu; pressed during the title, it opens it at once.
+    run_result during = run({}, "move 320 240\nkey F1\nwait 3\nshot during.png\n");
+    run_result after = run({}, "move 320 240\nkey Esc\nwait 3\nkey F1\nwait 3\nshot after.png\n");
+    ASSERT_EQ(during.status, 0) << during.output;
+    ASSERT_EQ(after.status, 0) << after.output;
+    png_picture a = shot("during.png"), b = shot("after.png");
+    EXPECT_EQ(a.indexes, b.indexes);
+    EXPECT_GT(lit_pixels(a, 200, 150, 440, 330), 10000);  // a menu, not an empty picture
+}
+
+TEST_F(StartUp, PictureOptionLoadsThePicture) {
+    // A whole-screen picture made by netpbm: four quarters of four colours.
+    std::filesystem::create_directory(dir.file("PICS"));
+    std::string make = "cd '" + dir.path() +
+                       "' && ppmmake '#ff0000' 320 240 > a.ppm && ppmmake '#00ff00' 320 240 > "
+                       "b.ppm && ppmmake '#0000ff' 320 240 > c.ppm && ppmmake '#ffff00' 320 240 > "
+                       "d.ppm && pnmcat -lr a.ppm b.ppm > top.ppm && pnmcat -lr c.ppm d.ppm > "
+                       "bottom.ppm && pnmcat -tb top.ppm bottom.ppm | ppmtoilbm > PICS/QUAD.IFF "
+                       "2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    // The last character of the name is dropped: "QUAD.IFFX" names QUAD.IFF.
+    // The title is waited out: a key that ends it would still be waiting,
+    // and a waiting key stops a picture load.
+    run_result r = run({"-R=C:\\PICS", "QUAD.IFFX"}, "wait 1100\nmove 630 5\nwait 3\npage p.png\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    png_picture p = shot("p.png");
+    EXPECT_EQ(p.palette[p.at(100, 100)], 0xFF0000u);
+    EXPECT_EQ(p.palette[p.at(500, 100)], 0x00FF00u);
+    EXPECT_EQ(p.palette[p.at(100, 400)], 0x0000FFu);
+    EXPECT_EQ(p.palette[p.at(500, 400)], 0xFFFF00u);
+}
+
+struct zoom_steps {
+    const char* name;
+    int max_zoom;
+    const char* key;
+    std::vector<int> widths;  // of the cursor's stroke after each press
+};
+
+class ZoomKeys : public StartUp, public ::testing::WithParamInterface<zoom_steps> {};
+
+TEST_P(ZoomKeys, StepThroughTheFactors) {
+    const zoom_steps& c = GetParam();
+    std::string script = "key Esc\nmove 320 240\nwait 3\n";
+    for (size_t i = 0; i < c.widths.size(); ++i)
+        script += std::string("key ") + c.key + "\nmove 321 240\nmove 320 240\nwait 3\nshot z" +
+                  std::to_string(i) + ".png\n";
+    run_result r = run({"--max-zoom=" + std::to_string(c.max_zoom)}, script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (size_t i = 0; i < c.widths.size(); ++i)
+        EXPECT_EQ(stroke_width(shot("z" + std::to_string(i) + ".png"), 240 - 10 * c.widths[i]),
+                  c.widths[i])
+            << "press " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ZoomKeys,
+                         ::testing::Values(zoom_steps{"tab_8", 8, "Tab", {2, 4, 8, 1}},
+                                           zoom_steps{"shift_tab_8", 8, "Shift+Tab", {8, 4, 2, 1}},
+                                           zoom_steps{"tab_6", 6, "Tab", {2, 4, 1}},
+                                           zoom_steps{"shift_tab_6", 6, "Shift+Tab", {6, 3, 1}}),
+                         [](const ::testing::TestParamInfo<zoom_steps>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// The screen column of the cursor's vertical stroke on a row off its centre.
+int stroke_column(const png_picture& p, int row) {
+    for (int x = 0; x < p.width; ++x)
+        if (p.palette[p.at(x, row)] != 0) return x;
+    return -1;
+}
+
+TEST_F(StartUp, ShiftHoldsTheColumnAndCtrlTheRow) {
+    run_result r = run({},
+                       "key Esc\nmove 200 200\nwait 3\nhold Shift\nmove 400 300\nwait 3\n"
+                       "shot shift.png\nrelease Shift\nhold Ctrl\nmove 100 100\nwait 3\n"
+                       "shot ctrl.png\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // Shift: still column 200, now row 300; Ctrl: column 100, still row 300.
+    EXPECT_EQ(stroke_column(shot("shift.png"), 300 - 10), 200);
+    EXPECT_EQ(stroke_column(shot("ctrl.png"), 300 - 10), 100);
 }
 
 }  // namespace
