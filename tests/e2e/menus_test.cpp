@@ -314,4 +314,11 @@ TEST_F(Menus, CyclingRotatesTheDisplayedColoursOnly) {
     EXPECT_EQ(cycled.palette[0], still.palette[0]);
 }
 
+TEST_F(Menus, AltWAndAltEChooseTheConsoleOnlyTools) {
+    run_result r = run("key Alt+w\nwait 3\nclick 2 100 100\nwait 3\nkey Alt+e\nwait 3\n"
+                       "click 2 100 100\nwait 3\n");
+    EXPECT_EQ(r.output,
+              "action_write_post, shouldn't do this\naction_write_cpost, shouldn't do this\n");
+}
+
 }  // namespace
