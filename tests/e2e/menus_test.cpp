@@ -315,8 +315,9 @@ TEST_F(Menus, CyclingRotatesTheDisplayedColoursOnly) {
 }
 
 TEST_F(Menus, AltWAndAltEChooseTheConsoleOnlyTools) {
-    run_result r = run("key Alt+w\nwait 3\nclick 2 100 100\nwait 3\nkey Alt+e\nwait 3\n"
-                       "click 2 100 100\nwait 3\n");
+    run_result r =
+        run("key Alt+w\nwait 3\nclick 2 100 100\nwait 3\nkey Alt+e\nwait 3\n"
+            "click 2 100 100\nwait 3\n");
     EXPECT_EQ(r.output,
               "action_write_post, shouldn't do this\naction_write_cpost, shouldn't do this\n");
 }
