@@ -1,5 +1,5 @@
 // The program computes in 16-bit words: results keep their low 16 bits,
-// wrapping as the original arithmetic did.
+// wrapping as a 16-bit machine word does.
 #pragma once
 
 #include <cstdint>

@@ -114,7 +114,7 @@ std::string machine_options_help() {
            "Program options:\n"
            "  -I=HH              find the chart driver at interrupt HH (hex, upper case)\n"
            "  -R=DIR NAME.       load picture DIR\\NAME at start-up (the last character of\n"
-           "                     NAME is dropped, as the original batch files expect)\n"
+           "                     NAME is dropped, as batch files of the time expect)\n"
            "\n"
            "Machine options:\n"
            "  --headless         no window; run the script given with --script\n"

@@ -7,8 +7,8 @@
 
 namespace {
 
-// Positions are 16.16 fixed point in 32 bits, wrapping as the original's
-// long arithmetic did.
+// Positions are 16.16 fixed point in 32 bits, wrapping as 32-bit long
+// arithmetic does.
 int32_t wrap32(int64_t value) {
     return static_cast<int32_t>(value);
 }
