@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/input.h"
 #include "menu/item_actions.h"
 #include "menu/menu_runtime.h"
 #include "menu/string_table.h"
@@ -14,6 +15,8 @@ constexpr int16_t second_line_string = 328;
 constexpr int16_t notice_menu = 221;
 constexpr int16_t question_menu = 226;
 constexpr size_t line_length = 40;
+constexpr int16_t key_escape = 27;
+constexpr int16_t key_end = 0x14F;
 
 // Either text may already be one of the box's own lines, so both are taken
 // out before either line is written.
@@ -38,6 +41,10 @@ int16_t message_box(int16_t message_id, int16_t flags, const char* extra) {
         show_menu(notice_menu);
         return 0;
     }
+    // Esc (or End) is the user's way out of a question: it declines, rather
+    // than letting a quit or a clear go ahead and lose the picture.
+    key_code = 0;
     show_menu(question_menu);
+    if (key_code == key_escape || key_code == key_end) return 1;
     return dialog_answer == 1 ? 1 : 0;
 }

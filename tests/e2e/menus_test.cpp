@@ -238,6 +238,18 @@ TEST_F(Menus, QuitQuestionDeclinedGoesOn) {
     EXPECT_TRUE(exists("after.png"));
 }
 
+TEST_F(Menus, EscOnTheQuitQuestionDeclinesIt) {
+    // Also after an earlier Esc has closed a menu: only this one counts.
+    run("key F1\nwait 2\nkey Esc\nwait 2\nkey Q\nwait 2\nkey Esc\nwait 2\nshot after.png\n");
+    EXPECT_TRUE(exists("after.png"));
+}
+
+TEST_F(Menus, YesAfterAnEarlierEscStillQuits) {
+    run("key F1\nwait 2\nkey Esc\nwait 2\n" + click(1, {320, 240}) + click(1, at(200, 139)) +
+        "key y\nwait 2\nshot after.png\n");
+    EXPECT_FALSE(exists("after.png"));
+}
+
 TEST_F(Menus, QuitQuestionAcceptedEndsTheProgram) {
     run(click(1, {320, 240}) + click(1, at(200, 139)) + "key y\nwait 2\nshot after.png\n");
     EXPECT_FALSE(exists("after.png"));
