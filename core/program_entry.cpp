@@ -18,6 +18,7 @@
 #include "menu/menu_file.h"
 #include "menu/menu_tables.h"
 #include "menu/string_table.h"
+#include "platform/bios_keyboard.h"
 #include "platform/dos_clock.h"
 #include "platform/dos_critical_error.h"
 #include "tools/brush_state.h"
@@ -33,6 +34,17 @@ constexpr uint32_t title_seconds = 10;
 
 int critical_error_gate(uint16_t device_error, uint16_t error_code) {
     return on_critical_error(device_error, error_code);
+}
+
+// The -R pictures. Keys that ended the title would stop their loads at once
+// (a waiting key stops a load), leaving only the palette; they are held back
+// for the main loop and stored again afterwards.
+void load_pictures_of_the_command_line(int argc, char** argv) {
+    uint16_t held[16];
+    int count = 0;
+    while (count < 16 && bios_key_waiting(nullptr)) held[count++] = bios_read_key();
+    read_picture_option(argc, argv);
+    for (int i = 0; i < count; ++i) bios_push_key(held[i]);
 }
 
 }  // namespace
@@ -112,7 +124,7 @@ int program_main(int argc, char** argv) {
     if (!init_display()) return 1;
     if (!load_menu_file()) return 0;
     show_title();
-    read_picture_option(argc, argv);
+    load_pictures_of_the_command_line(argc, argv);
     file_dialog(4, 0, 0);
     main_loop();
     release_save_buffers();

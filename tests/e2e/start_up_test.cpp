@@ -166,15 +166,27 @@ TEST_F(StartUp, PictureOptionLoadsThePicture) {
                        "2>/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
     // The last character of the name is dropped: "QUAD.IFFX" names QUAD.IFF.
-    // The title is waited out: a key that ends it would still be waiting,
-    // and a waiting key stops a picture load.
-    run_result r = run({"-R=C:\\PICS", "QUAD.IFFX"}, "wait 1100\nmove 630 5\nwait 3\npage p.png\n");
+    // Whether the title is waited out or ended by a key (which then still
+    // waits for the main loop), the whole picture loads.
+    for (const char* title : {"wait 1100\n", "key Esc\n"}) {
+        run_result r = run({"-R=C:\\PICS", "QUAD.IFFX"},
+                           std::string(title) + "move 630 5\nwait 3\npage p.png\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        png_picture p = shot("p.png");
+        EXPECT_EQ(p.palette[p.at(100, 100)], 0xFF0000u) << title;
+        EXPECT_EQ(p.palette[p.at(500, 100)], 0x00FF00u) << title;
+        EXPECT_EQ(p.palette[p.at(100, 400)], 0x0000FFu) << title;
+        EXPECT_EQ(p.palette[p.at(500, 400)], 0xFFFF00u) << title;
+    }
+    // The key that ended the title still reaches the main loop: F1's menu,
+    // whose title bar has interface colour 8, shows over the picture.
+    run_result r =
+        run({"-R=C:\\PICS", "QUAD.IFFX"}, "move 320 240\nkey F1\nwait 2000\nshot m.png\n");
     ASSERT_EQ(r.status, 0) << r.output;
-    png_picture p = shot("p.png");
-    EXPECT_EQ(p.palette[p.at(100, 100)], 0xFF0000u);
-    EXPECT_EQ(p.palette[p.at(500, 100)], 0x00FF00u);
-    EXPECT_EQ(p.palette[p.at(100, 400)], 0x0000FFu);
-    EXPECT_EQ(p.palette[p.at(500, 400)], 0xFFFF00u);
+    png_picture m = shot("m.png");
+    int title_bar = 0;
+    for (uint8_t index : m.indexes) title_bar += index == 8;
+    EXPECT_GT(title_bar, 1000);
 }
 
 struct zoom_steps {
