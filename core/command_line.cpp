@@ -47,6 +47,12 @@ bool read_vector_option(int argc, char** argv) {
     return true;
 }
 
+bool has_picture_option(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (option_letter(argv[i]) == 'R') return true;
+    return false;
+}
+
 void read_picture_option(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         const char* a = argv[i];

@@ -12,3 +12,5 @@ extern int16_t chart_vector;
 bool read_vector_option(int argc, char** argv);
 // Pass 2.
 void read_picture_option(int argc, char** argv);
+// Whether pass 2 has a picture to load (an -R followed by a name).
+bool has_picture_option(int argc, char** argv);

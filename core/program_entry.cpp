@@ -40,6 +40,7 @@ int critical_error_gate(uint16_t device_error, uint16_t error_code) {
 // (a waiting key stops a load), leaving only the palette; they are held back
 // for the main loop and stored again afterwards.
 void load_pictures_of_the_command_line(int argc, char** argv) {
+    if (!has_picture_option(argc, argv)) return;
     uint16_t held[16];
     int count = 0;
     while (count < 16 && bios_key_waiting(nullptr)) held[count++] = bios_read_key();
