@@ -23,6 +23,11 @@ int page_row(int r) {
     return y >= 0 && y < d.page.height() ? y : -1;
 }
 
+std::vector<uint64_t>& planar_scratch() {
+    static std::vector<uint64_t> scratch;
+    return scratch;
+}
+
 // Unpacks one page row into bytes.
 void unpack_row(int y, std::vector<uint8_t>& out) {
     const chart_page& page = chart_display().page;
@@ -35,16 +40,34 @@ void unpack_row(int y, std::vector<uint8_t>& out) {
         return;
     }
     if (page.layout() == page_layout::planar) {
-        std::fill(out.begin(), out.end(), 0);
+        // Eight pixels at a time: each byte of plane bits spreads into eight
+        // output bytes through a table, shifted into the plane's bit.
+        static const std::array<uint64_t, 256> spread = [] {
+            std::array<uint64_t, 256> table{};
+            for (unsigned b = 0; b < 256; ++b)
+                for (unsigned i = 0; i < 8; ++i)
+                    if (b & (1u << i)) table[b] |= uint64_t{1} << (8 * i);
+            return table;
+        }();
+        size_t groups = (static_cast<size_t>(page.width()) + 7) / 8;
+        std::vector<uint64_t>& packed = planar_scratch();
+        packed.assign(groups, 0);
         for (int p = 0; p < page.bits_per_pixel(); ++p) {
             const uint16_t* words = page.row_words(y, p);
-            for (int x = 0; x < page.width(); ++x)
-                out[static_cast<size_t>(x)] |=
-                    static_cast<uint8_t>(((words[x >> 4] >> (x & 15)) & 1) << p);
+            for (size_t g = 0; g < groups; ++g) {
+                unsigned bits = (words[g / 2] >> (8 * (g % 2))) & 0xFF;
+                packed[g] |= spread[bits] << p;
+            }
         }
+        // Little-endian byte order of the groups is pixel order.
+        for (int x = 0; x < page.width(); ++x)
+            out[static_cast<size_t>(x)] =
+                static_cast<uint8_t>(packed[static_cast<size_t>(x) / 8] >> (8 * (x % 8)));
         return;
     }
-    for (int x = 0; x < page.width(); ++x) out[static_cast<size_t>(x)] = page.pixel(x, y);
+    const uint16_t* words = page.row_words(y, 0);
+    for (int x = 0; x < page.width(); ++x)
+        out[static_cast<size_t>(x)] = static_cast<uint8_t>((words[x >> 2] >> (4 * (x & 3))) & 0xF);
 }
 
 }  // namespace
