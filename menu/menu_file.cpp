@@ -227,6 +227,8 @@ void read_string(menu_loader& load) {
     int text_length = length > 0 ? length - 1 : 0;
     string_entry* entry = add_string(load, id, text_length + 1);
     if (entry != nullptr) std::memcpy(entry->text, line, static_cast<size_t>(text_length));
+    // A string that reaches the pool's last byte leaves no room for more.
+    if (string_pool_fill >= string_pool_bytes) tell_pool_full(load);
 }
 
 void read_colour(menu_loader& load) {

@@ -486,6 +486,15 @@ const std::vector<overflow_case> overflow_cases = {
          EXPECT_STREQ(lookup_string(100), missing_string_text);
          EXPECT_STREQ(lookup_string(900), missing_string_text);
      }},
+    // A string that brings the pool to its last byte is kept, and the pool is told full.
+    {"StringPoolFilledExactly",
+     repeated(46, [](int i) { return "S " + std::to_string(i) + " " + eighty_eight + "\n"; }),
+     "String space overrun.\a\n",
+     [] {
+         EXPECT_EQ(string_count, 46);
+         EXPECT_EQ(string_pool_fill, 46 * 89);
+         EXPECT_EQ(lookup_string(46), eighty_eight);
+     }},
     // A text field too large for the pool is dropped, not cut; a smaller one after it fits.
     {"TextFieldBuffers",
      "S 1 abc\n" + item_line(900, 608, 800, 5000, 0, 2) + item_line(901, 608, 800, 10, 0, 2),
