@@ -119,6 +119,19 @@ TEST_F(PictureLoader, ClipsAtTheRightAndTopEdges) {
     EXPECT_EQ(pixel(632, 476), 0);
 }
 
+// Below the bottom row: the rows that would land under y = 0 are read but
+// not written.
+TEST_F(PictureLoader, RowsBelowThePictureAreDropped) {
+    start("planar4");
+    paint_pattern();
+    ASSERT_EQ(save_clear_load(rect{0, 0, 19, 5}, save_display_layout, 4, -2), 0);
+    EXPECT_EQ(loaded.y0, -2);
+    EXPECT_EQ(loaded.y1, 3);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 20; ++x) ASSERT_EQ(pixel(4 + x, y), pattern(x, y + 2) & 15);
+    EXPECT_EQ(pixel(4, 4), 0);
+}
+
 TEST_F(PictureLoader, LeftOfThePictureWholeWordsAreSkipped) {
     struct skip_case {
         const char* layout;
@@ -299,6 +312,36 @@ TEST_F(PictureLoader, CentredOnTheScreen) {
     EXPECT_EQ(area.y0, 240 - 3);
     EXPECT_EQ(pixel(315, 237), pattern(0, 0));
     EXPECT_EQ(pixel(324, 242), pattern(9, 5));
+}
+
+// A one-plane file on a sixteen-colour display: an ordinary load clears the
+// planes the file lacks; the title's centred load leaves them as they were.
+TEST_F(PictureLoader, PlanesTheFileLacksReadAsZeroInAnOrdinaryLoad) {
+    start("planar1");
+    paint_pattern();
+    ASSERT_EQ(save_picture_file(rect{0, 0, 20, 3}, "C:\\ONE.DPI", save_display_layout), 0);
+    const auto file = file_bytes(dir, "ONE.DPI");
+    for (const char* layout : {"planar4", "packed8"}) {
+        SCOPED_TRACE(layout);
+        start(layout);
+        dir.write("ONE.DPI", std::string(file.begin(), file.end()));
+        drv_clear(15);
+        rect target{30, 10, 0, 0};
+        ASSERT_EQ(load_picture_file(target, "C:\\ONE.DPI", load_interactive), 0);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 21; ++x) ASSERT_EQ(pixel(30 + x, 10 + y), pattern(x, y) & 1);
+        EXPECT_EQ(pixel(51, 10), 15);
+        EXPECT_EQ(pixel(29, 10), 15);
+    }
+    start("planar4");
+    dir.write("ONE.DPI", std::string(file.begin(), file.end()));
+    drv_clear(15);
+    rect area{};
+    ASSERT_EQ(load_picture_file(area, "C:\\ONE.DPI", load_centred), 0);
+    // 21 x 4 centred: x0 = 320 - 10, y0 = 240 - 2.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 21; ++x)
+            ASSERT_EQ(pixel(310 + x, 238 + y), 14 | (pattern(x, y) & 1)) << x << "," << y;
 }
 
 }  // namespace

@@ -194,4 +194,41 @@ TEST(DefaultExtension, AddsOnlyWithoutADot) {
     EXPECT_STREQ(small, "ABCD");
 }
 
+// Pixel i of a plane row is bit i mod 8 of byte i div 8; packed words hold
+// their pixels from the low bits up, the left pixel of a 4-bit byte low.
+TEST_F(PictureWriter, PixelsSitInTheirBitsAndNibbles) {
+    struct order_case {
+        const char* layout;
+        int rows_per_line, rowbytes;
+    };
+    const int values[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    for (const auto& c :
+         {order_case{"planar4", 4, 2}, order_case{"packed4", 1, 6}, order_case{"packed8", 1, 10}}) {
+        SCOPED_TRACE(c.layout);
+        start(c.layout);
+        drv_clear(0);
+        for (int x = 0; x < 10; ++x) set_pixel(4 + x, 3, values[x]);
+        ASSERT_EQ(save_picture_file(rect{4, 3, 13, 3}, "C:\\O.DPI", save_display_layout), 0);
+        auto f = file_bytes(dir, "O.DPI");
+        size_t at = 56 + 3 * static_cast<size_t>(colour_count);
+        for (int p = 0; p < c.rows_per_line; ++p) {
+            uint8_t out[2048] = {};
+            bool overran = false;
+            const int16_t length = static_cast<int16_t>(le16(f, at));
+            ASSERT_EQ(unpack_row(out, f.data() + at + 2, length, sizeof out, overran), c.rowbytes);
+            for (int i = 0; i < 10; ++i) {
+                int got = out[i], want = values[i];
+                if (c.rows_per_line == 4) {
+                    got = (out[i / 8] >> (i % 8)) & 1;
+                    want = (values[i] >> p) & 1;
+                } else if (c.rowbytes == 6) {
+                    got = (out[i / 2] >> (4 * (i % 2))) & 15;
+                }
+                EXPECT_EQ(got, want) << "plane " << p << " pixel " << i;
+            }
+            at += 2 + static_cast<size_t>(length);
+        }
+    }
+}
+
 }  // namespace
