@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "driver/picture_row.h"
 #include "driver/rgb_entry.h"
+#include "files/run_length.h"
 #include "tools/tool_state.h"
 
 class byte_sink;
@@ -16,8 +18,9 @@ enum : int16_t {
     save_byte_pixels = 1,     // one byte per pixel
 };
 
-inline constexpr int row_buffer_bytes = 2304;
-// One coded row, or one packed row built from planes.
+// One coded row, or one packed row built from planes: room for the
+// costliest code of a full plane buffer.
+inline constexpr int row_buffer_bytes = static_cast<int>(packed_row_room(plane_buffer_bytes));
 extern uint8_t row_buffer[row_buffer_bytes];
 // The palette as it was when a picture was saved or a palette loaded.
 extern rgb_entry saved_palette[256];

@@ -22,9 +22,12 @@ struct run_coder_state {
 };
 extern run_coder_state run_coder;
 
-// The worst-case code length of a row.
+// The worst-case code length of a row. A literal costs one byte more than
+// it holds, and short of its 126-byte limit it ends only where a run of two
+// or more begins, so the costliest row is a lone byte before each pair: four
+// code bytes for three, and one more for a literal at the end.
 constexpr size_t packed_row_room(size_t row_length) {
-    return row_length + (row_length + 125) / 126;
+    return row_length + (row_length + 2) / 3 + 1;
 }
 
 // The next unit at run_coder.source with `remaining` (>= 1) row bytes left:

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/palette.h"
+#include "files/picture_loader.h"
 #include "files/picture_stream.h"
 #include "files/run_length.h"
 #include "tests/files/picture_fixture.h"
@@ -170,6 +171,34 @@ TEST_F(PictureWriter, WritesIntoMemoryAsIntoAFile) {
     uint8_t tiny[100];
     memory_sink full(tiny, sizeof tiny);
     EXPECT_FALSE(write_picture(full, rect{0, 0, 40, 9}, save_display_layout));
+}
+
+// The widest packed row in its costliest form still fits the coding buffer:
+// the palette kept beside it stays whole and the file loads back.
+TEST_F(PictureWriter, TheWidestRowCodesAndLoadsBack) {
+    dir.write("PAINT_MN.DAT", picture_menu_text());
+    dos_reset(dir.path().c_str());
+    install_test_machine({"--layout=packed8", "--page=2048x480"});
+    ASSERT_TRUE(init_display());
+    ASSERT_TRUE(load_menu_file());
+    scroll_margin = 32767;
+    write_string(327, "");
+    ASSERT_EQ(picture_width, 2048);
+    for (int j = 0; j < 256; ++j) palette[j] = rgb_entry{int16_t(j), 7, int16_t(255 - j)};
+    upload_palette();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2048; ++x) set_pixel(x, y, x % 3 == 0 ? 1 : 2);
+    ASSERT_EQ(save_picture_file(rect{0, 0, 2047, 3}, "C:\\WIDE.DPI", save_display_layout), 0);
+    for (int j = 0; j < 256; ++j) ASSERT_EQ(saved_palette[j].blue, 255 - j) << j;
+    auto f = file_bytes(dir, "WIDE.DPI");
+    EXPECT_EQ(le16(f, 56 + 768), 4 * (2048 / 3) + 3);
+
+    drv_clear(0);
+    rect area{0, 0, 0, 0};
+    ASSERT_EQ(load_picture_file(area, "C:\\WIDE.DPI", load_interactive), 0);
+    EXPECT_EQ(message(), "");
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2048; ++x) ASSERT_EQ(pixel(x, y), x % 3 == 0 ? 1 : 2) << x << "," << y;
 }
 
 TEST(DefaultExtension, AddsOnlyWithoutADot) {

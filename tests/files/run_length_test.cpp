@@ -93,6 +93,20 @@ TEST(PackRow, NeverWritesTheReservedControlsAndStaysWithinTheWorstCase) {
     EXPECT_EQ(back, row);
 }
 
+// A lone byte before each pair is the costliest row: a literal of one (two
+// code bytes) and a run of two (two more) for every three row bytes.
+TEST(PackRow, TheCostliestRowFitsTheWorstCase) {
+    bytes row(2048);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = i % 3 == 0 ? 1 : 2;
+    bytes code(2 * row.size());
+    const int16_t length = pack_row(row.data(), code.data(), static_cast<int16_t>(row.size()));
+    // 682 groups of 1 2 2, then 1 2: a literal of two.
+    EXPECT_EQ(length, 4 * (2048 / 3) + 3);
+    EXPECT_LE(static_cast<size_t>(length), packed_row_room(row.size()));
+    EXPECT_EQ(code[0], ctl(-1));
+    EXPECT_EQ(code[2], 2);
+}
+
 TEST(ScanRun, LooksOnlyAtTheRowAndDoesNotMove) {
     const uint8_t data[] = {7, 7, 7, 7};
     run_coder.source = data;
