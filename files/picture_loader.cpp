@@ -247,7 +247,9 @@ int16_t read_picture(byte_source& source, rect& area, const char* name, int16_t 
     if (mode == load_interactive && (1 << planes) < colour_count && vis_w > 0 && vis_h > 0) {
         drv_set_pattern(0xFFFF);
         drv_set_colour(0);
-        drv_fill_rect(x0, y0, static_cast<int16_t>(x0 + vis_w - 1),
+        // Over the columns the rows are written to, which start at 0 after a
+        // left skip.
+        drv_fill_rect(write_x, y0, static_cast<int16_t>(write_x + vis_w - 1),
                       static_cast<int16_t>(y0 + vis_h - 1));
     }
 

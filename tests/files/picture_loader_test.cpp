@@ -316,6 +316,24 @@ TEST_F(PictureLoader, CentredOnTheScreen) {
 
 // A one-plane file on a sixteen-colour display: an ordinary load clears the
 // planes the file lacks; the title's centred load leaves them as they were.
+TEST_F(PictureLoader, PlanesTheFileLacksAreClearedOverTheColumnsWrittenAfterALeftSkip) {
+    // A one-plane file 40 wide at x0 = -10 on a 16-colour display: one whole
+    // word is skipped, file columns 16..39 land at x = 0..23, and there the
+    // three planes the file lacks must read as 0.
+    start("planar1");
+    paint_pattern();
+    ASSERT_EQ(save_picture_file(rect{0, 0, 39, 3}, "C:\\ONE.DPI", save_display_layout), 0);
+    const auto file = file_bytes(dir, "ONE.DPI");
+    start("planar4");
+    dir.write("ONE.DPI", std::string(file.begin(), file.end()));
+    drv_clear(15);
+    rect target{-10, 10, 0, 0};
+    ASSERT_EQ(load_picture_file(target, "C:\\ONE.DPI", load_interactive), 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 24; ++x) ASSERT_EQ(pixel(x, 10 + y), pattern(16 + x, y) & 1) << x;
+    EXPECT_EQ(pixel(24, 10), 15);
+}
+
 TEST_F(PictureLoader, PlanesTheFileLacksReadAsZeroInAnOrdinaryLoad) {
     start("planar1");
     paint_pattern();
