@@ -1,6 +1,7 @@
 #include "menu/item_actions.h"
 
 #include <cmath>
+#include <functional>
 
 #include "core/input.h"
 #include "core/main_loop.h"
@@ -235,7 +236,10 @@ void update_item_state(menu_item& item) {
             if (int16_t* option = option_word(chosen.action))
                 *option = word(*option | chosen.param);
         }
-        if (&item < menu_items || &item >= menu_items + menu_item_capacity) {
+        // A copy of an item outside the table is switched on by itself
+        // (std::less orders any two pointers).
+        std::less<const menu_item*> before;
+        if (before(&item, menu_items) || !before(&item, menu_items + menu_item_capacity)) {
             item.flags = word(item.flags | item_on | item_redraw);
             if (int16_t* option = option_word(chosen.action))
                 *option = word(*option | chosen.param);

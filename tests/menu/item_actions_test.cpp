@@ -203,6 +203,7 @@ TEST_F(ItemActions, AltShowsHelpInsteadOfActing) {
     EXPECT_EQ(run(quit), 1);
     EXPECT_EQ(next, 220);
     EXPECT_EQ(quit_requested, 0);
+    shift_state = 0;  // for the cases that follow when the binary runs them all
 }
 
 TEST_F(ItemActions, FileCommandIsQueuedAndClosesTheMenu) {
