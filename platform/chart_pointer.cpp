@@ -71,15 +71,6 @@ void chart_pointer_move_to_screen(int x, int y) {
 void chart_pointer_set_buttons(int code) {
     pointer.buttons = code;
 }
-int32_t chart_pointer_device_x() {
-    return pointer.x;
-}
-int32_t chart_pointer_device_y() {
-    return pointer.y;
-}
-int chart_pointer_buttons() {
-    return pointer.buttons;
-}
 
 void chart_pointer_entry(far_call_registers& registers) {
     if (registers.ax == ptr_op_open) {

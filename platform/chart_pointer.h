@@ -20,9 +20,6 @@ pointer_extents chart_pointer_extents();
 // positions outside the screen are held at its edge.
 void chart_pointer_move_to_screen(int x, int y);
 void chart_pointer_set_buttons(int code);
-int32_t chart_pointer_device_x();
-int32_t chart_pointer_device_y();
-int chart_pointer_buttons();
 
 // The entry of pointer device 0: AX = operation number.
 void chart_pointer_entry(far_call_registers& registers);

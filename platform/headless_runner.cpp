@@ -18,7 +18,6 @@ void headless_runner::pointer_polled() {
 
 void headless_runner::keyboard_polled() {
     clock_ += ms_per_poll;
-    if (applying_) return;
     if (awaiting_ == awaiting::key) {
         if (!bios_buffer_empty()) return;
         // The program took the key during the last poll; give it this one to

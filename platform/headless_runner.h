@@ -34,5 +34,4 @@ private:
     bool pointer_seen_ = true;
     int wait_left_ = 0;
     uint32_t clock_ = 0;
-    bool applying_ = false;
 };
