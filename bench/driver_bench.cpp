@@ -11,8 +11,8 @@
 
 #include "driver/display_driver.h"
 #include "driver/picture_row.h"
-#include "platform/bios_keyboard.h"
-#include "platform/chart_driver.h"
+#include "platform/bios/bios_keyboard.h"
+#include "platform/chart/chart_driver.h"
 #include "platform/far_memory.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/machine.h"

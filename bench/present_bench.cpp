@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/chart_display.h"
+#include "platform/chart/chart_display.h"
 #include "platform/machine_options.h"
 #include "platform/screen_image.h"
 

@@ -6,7 +6,7 @@
 #include "core/cursor.h"
 #include "core/words.h"
 #include "driver/display_driver.h"
-#include "platform/bios_keyboard.h"
+#include "platform/bios/bios_keyboard.h"
 #include "platform/presenter.h"
 #include "tools/brush_state.h"
 

@@ -4,7 +4,7 @@
 #include "core/command_line.h"
 #include "driver/chart_gate.h"
 #include "driver/display_driver.h"
-#include "platform/chart_operations.h"
+#include "platform/chart/chart_operations.h"
 #include "platform/far_memory.h"
 
 int16_t screen_width;

@@ -10,7 +10,7 @@
 #include "menu/file_dialog.h"
 #include "menu/message_box.h"
 #include "menu/string_table.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "tools/brush_state.h"
 #include "tools/region_tools.h"
 #include "tools/tool_state.h"

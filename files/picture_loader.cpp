@@ -12,7 +12,7 @@
 #include "files/run_length.h"
 #include "menu/file_dialog.h"
 #include "menu/message_box.h"
-#include "platform/dos_stream.h"
+#include "platform/dos/dos_stream.h"
 #include "tools/brush_state.h"
 #include "tools/rubber_band.h"
 #include "tools/stamp_mapping.h"

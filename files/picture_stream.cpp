@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/dos_files.h"
-#include "platform/dos_stream.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_stream.h"
 
 size_t stream_source::read(void* data, size_t count) {
     return dos_fread(data, 1, count, stream_);

@@ -11,9 +11,9 @@
 #include "files/run_length.h"
 #include "menu/file_dialog.h"
 #include "menu/message_box.h"
-#include "platform/dos_files.h"
-#include "platform/dos_paths.h"
-#include "platform/dos_stream.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_stream.h"
 
 uint8_t row_buffer[row_buffer_bytes];
 rgb_entry saved_palette[256];

@@ -8,7 +8,7 @@
 
 #include "core/program_entry.h"
 #include "menu/menu_file.h"
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 #include "platform/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

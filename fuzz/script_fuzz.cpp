@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_script.h"
+#include "platform/headless/headless_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<script_action> actions;

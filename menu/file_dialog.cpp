@@ -7,9 +7,9 @@
 #include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
 #include "menu/string_table.h"
-#include "platform/dos_directory.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_paths.h"
+#include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_paths.h"
 
 char file_entries[file_entry_capacity][file_entry_bytes];
 uint8_t file_entry_flags[file_entry_capacity];

@@ -17,7 +17,7 @@
 #include "menu/formatted_reader.h"
 #include "menu/menu_tables.h"
 #include "menu/string_table.h"
-#include "platform/dos_stream.h"
+#include "platform/dos/dos_stream.h"
 #include "tools/brush_state.h"
 
 namespace {

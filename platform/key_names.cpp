@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "platform/bios_keyboard.h"
+#include "platform/bios/bios_keyboard.h"
 
 namespace {
 

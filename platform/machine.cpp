@@ -1,7 +1,7 @@
 #include "platform/machine.h"
 
-#include "platform/bios_keyboard.h"
-#include "platform/chart_driver.h"
+#include "platform/bios/bios_keyboard.h"
+#include "platform/chart/chart_driver.h"
 #include "platform/far_memory.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/presenter.h"

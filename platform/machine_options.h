@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/chart_page.h"
+#include "platform/chart/chart_page.h"
 
 struct machine_options {
     int screen_width = 640;

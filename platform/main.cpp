@@ -10,17 +10,17 @@
 #include <sstream>
 
 #include "core/program_entry.h"
-#include "platform/bios_keyboard.h"
-#include "platform/chart_driver.h"
-#include "platform/dos_paths.h"
+#include "platform/bios/bios_keyboard.h"
+#include "platform/chart/chart_driver.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/far_memory.h"
-#include "platform/headless_runner.h"
-#include "platform/headless_script.h"
+#include "platform/headless/headless_runner.h"
+#include "platform/headless/headless_script.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/machine.h"
 #include "platform/machine_options.h"
 #include "platform/presenter.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace {
 

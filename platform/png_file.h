@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/chart_display.h"
+#include "platform/chart/chart_display.h"
 #include "platform/screen_image.h"
 
 // Writes `image` with the first `colours` palette entries; false with a

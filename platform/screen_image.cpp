@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/chart_display.h"
+#include "platform/chart/chart_display.h"
 
 namespace {
 

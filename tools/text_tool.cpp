@@ -8,7 +8,7 @@
 #include "core/input.h"
 #include "core/words.h"
 #include "driver/display_driver.h"
-#include "platform/bios_keyboard.h"
+#include "platform/bios/bios_keyboard.h"
 #include "tools/brush_state.h"
 #include "tools/figures.h"
 #include "tools/rubber_band.h"

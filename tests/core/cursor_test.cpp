@@ -6,7 +6,7 @@
 
 #include "core/palette.h"
 #include "driver/display_driver.h"
-#include "platform/chart_display.h"
+#include "platform/chart/chart_display.h"
 #include "platform/screen_image.h"
 #include "tests/support/test_machine.h"
 #include "tools/brush_state.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "driver/display_driver.h"
-#include "platform/bios_keyboard.h"
-#include "platform/chart_display.h"
-#include "platform/chart_pointer.h"
+#include "platform/bios/bios_keyboard.h"
+#include "platform/chart/chart_display.h"
+#include "platform/chart/chart_pointer.h"
 #include "platform/key_names.h"
 #include "platform/presenter.h"
 #include "platform/screen_image.h"

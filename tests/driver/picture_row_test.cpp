@@ -8,7 +8,7 @@
 #include <string>
 
 #include "driver/display_driver.h"
-#include "platform/chart_display.h"
+#include "platform/chart/chart_display.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "menu/menu_file.h"
 #include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 #include "tests/support/test_machine.h"
 
 namespace {

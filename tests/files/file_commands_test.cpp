@@ -12,7 +12,7 @@
 #include "files/picture_writer.h"
 #include "menu/file_dialog.h"
 #include "menu/item_actions.h"
-#include "platform/bios_keyboard.h"
+#include "platform/bios/bios_keyboard.h"
 #include "platform/key_names.h"
 #include "tests/files/picture_fixture.h"
 #include "tools/brush_state.h"

@@ -14,8 +14,8 @@
 #include "driver/display_driver.h"
 #include "menu/menu_file.h"
 #include "menu/string_table.h"
-#include "platform/chart_display.h"
-#include "platform/dos_drives.h"
+#include "platform/chart/chart_display.h"
+#include "platform/dos/dos_drives.h"
 #include "tests/support/test_machine.h"
 
 inline std::string dots(size_t n) {

@@ -13,7 +13,7 @@
 #include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
 #include "menu/string_table.h"
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 #include "tests/menu/menu_file_fixture.h"
 
 namespace {

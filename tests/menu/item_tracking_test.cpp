@@ -12,7 +12,7 @@
 #include "menu/menu_runtime.h"
 #include "menu/string_table.h"
 #include "menu/text_field.h"
-#include "platform/chart_display.h"
+#include "platform/chart/chart_display.h"
 #include "tests/menu/menu_file_fixture.h"
 #include "tests/support/test_machine.h"
 #include "tools/brush_state.h"

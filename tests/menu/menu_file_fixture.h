@@ -9,7 +9,7 @@
 
 #include "menu/menu_file.h"
 #include "menu/menu_tables.h"
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 #include "tests/support/test_machine.h"
 
 struct menu_load_result {

@@ -8,7 +8,7 @@
 
 #include "driver/display_driver.h"
 #include "menu/menu_tables.h"
-#include "platform/chart_display.h"
+#include "platform/chart/chart_display.h"
 #include "platform/screen_image.h"
 #include "tests/support/test_machine.h"
 

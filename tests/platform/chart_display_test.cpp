@@ -1,7 +1,7 @@
 // The stand-in display in every page layout, driven through the program's
 // wrappers: row data, write modes, drawing, palette-free operations and the
 // query words.
-#include "platform/chart_display.h"
+#include "platform/chart/chart_display.h"
 
 #include <gtest/gtest.h>
 

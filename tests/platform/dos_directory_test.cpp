@@ -1,5 +1,5 @@
 // Directory search: masks, wildcards, 8.3 names, . and .., interleaved searches.
-#include "platform/dos_directory.h"
+#include "platform/dos/dos_directory.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_critical_error.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_critical_error.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
 
 namespace {
 

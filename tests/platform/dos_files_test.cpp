@@ -1,5 +1,5 @@
 // DOS handle services, the buffered streams over them, and critical errors.
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_critical_error.h"
-#include "platform/dos_directory.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_stream.h"
+#include "platform/dos/dos_critical_error.h"
+#include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_stream.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // DOS path resolution over a host directory tree, drive selection and current
 // directories.
-#include "platform/dos_paths.h"
+#include "platform/dos/dos_paths.h"
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos_critical_error.h"
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_critical_error.h"
+#include "platform/dos/dos_drives.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The headless script: parsing each step kind, refusing malformed lines,
 // and the runner driven by a stand-in program loop that polls as the
 // program's input polling does (pointer, shift state, key waiting, key).
-#include "platform/headless_script.h"
+#include "platform/headless/headless_script.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "driver/display_driver.h"
-#include "platform/bios_keyboard.h"
-#include "platform/chart_display.h"
-#include "platform/dos_clock.h"
-#include "platform/headless_runner.h"
+#include "platform/bios/bios_keyboard.h"
+#include "platform/chart/chart_display.h"
+#include "platform/dos/dos_clock.h"
+#include "platform/headless/headless_runner.h"
 #include "platform/presenter.h"
 #include "tests/support/test_machine.h"
 

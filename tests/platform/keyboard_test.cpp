@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/bios_keyboard.h"
+#include "platform/bios/bios_keyboard.h"
 #include "platform/key_names.h"
 
 namespace {

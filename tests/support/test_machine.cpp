@@ -12,7 +12,7 @@
 
 #include "driver/display_driver.h"
 #include "driver/picture_row.h"
-#include "platform/bios_keyboard.h"
+#include "platform/bios/bios_keyboard.h"
 #include "platform/far_memory.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/machine.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/display_driver.h"
-#include "platform/chart_display.h"
+#include "platform/chart/chart_display.h"
 #include "platform/screen_image.h"
 #include "tests/support/test_machine.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/palette.h"
 #include "files/picture_loader.h"
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 #include "tests/tools/painting_fixture.h"
 #include "tools/brush_engine.h"
 #include "tools/brush_state.h"

@@ -13,9 +13,9 @@
 #include "core/input.h"
 #include "core/program_entry.h"
 #include "driver/display_driver.h"
-#include "platform/bios_keyboard.h"
-#include "platform/chart_display.h"
-#include "platform/chart_pointer.h"
+#include "platform/bios/bios_keyboard.h"
+#include "platform/chart/chart_display.h"
+#include "platform/chart/chart_pointer.h"
 #include "platform/presenter.h"
 #include "tests/support/test_machine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/bios_keyboard.h"
+#include "platform/bios/bios_keyboard.h"
 
 #include <array>
 #include <cstddef>

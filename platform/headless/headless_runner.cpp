@@ -1,11 +1,11 @@
-#include "platform/headless_runner.h"
+#include "platform/headless/headless_runner.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/bios_keyboard.h"
-#include "platform/chart_display.h"
-#include "platform/chart_pointer.h"
+#include "platform/bios/bios_keyboard.h"
+#include "platform/chart/chart_display.h"
+#include "platform/chart/chart_pointer.h"
 #include "platform/png_file.h"
 #include "platform/screen_image.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 #if ZP_WINDOW
 #include <SDL.h>
@@ -11,10 +11,10 @@
 #include <deque>
 #include <vector>
 
-#include "platform/chart_display.h"
-#include "platform/chart_pointer.h"
+#include "platform/chart/chart_display.h"
+#include "platform/chart/chart_pointer.h"
 #include "platform/screen_image.h"
-#include "platform/sdl_keyboard.h"
+#include "platform/sdl/sdl_keyboard.h"
 #endif
 
 bool parse_button_mapping(std::string_view text, button_mapping& mapping) {

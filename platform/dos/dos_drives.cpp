@@ -1,13 +1,13 @@
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 
 #include <unistd.h>
 
 #include <cstring>
 
-#include "platform/dos_critical_error.h"
-#include "platform/dos_files.h"
-#include "platform/dos_paths.h"
-#include "platform/dos_stream.h"
+#include "platform/dos/dos_critical_error.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_stream.h"
 
 namespace {
 

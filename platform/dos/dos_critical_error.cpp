@@ -1,4 +1,4 @@
-#include "platform/dos_critical_error.h"
+#include "platform/dos/dos_critical_error.h"
 
 #include <cerrno>
 

@@ -1,12 +1,12 @@
 #if ZP_WINDOW
 
-#include "platform/sdl_keyboard.h"
+#include "platform/sdl/sdl_keyboard.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "platform/bios_keyboard.h"
+#include "platform/bios/bios_keyboard.h"
 #include "platform/key_names.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/chart_driver.h"
+#include "platform/chart/chart_driver.h"
 
 #include <array>
 
-#include "platform/chart_display.h"
-#include "platform/chart_pointer.h"
+#include "platform/chart/chart_display.h"
+#include "platform/chart/chart_pointer.h"
 #include "platform/far_memory.h"
 #include "platform/interrupt_vectors.h"
 

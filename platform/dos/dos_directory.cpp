@@ -1,4 +1,4 @@
-#include "platform/dos_directory.h"
+#include "platform/dos/dos_directory.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dos_critical_error.h"
+#include "platform/dos/dos_critical_error.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/dos_paths.h"
+#include "platform/dos/dos_paths.h"
 
 enum : uint8_t {
     dos_attribute_read_only = 0x01,

@@ -1,9 +1,9 @@
-#include "platform/dos_stream.h"
+#include "platform/dos/dos_stream.h"
 
 #include <cstring>
 
-#include "platform/dos_critical_error.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_critical_error.h"
+#include "platform/dos/dos_files.h"
 
 namespace {
 

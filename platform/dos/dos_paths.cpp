@@ -1,4 +1,4 @@
-#include "platform/dos_paths.h"
+#include "platform/dos/dos_paths.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos_critical_error.h"
+#include "platform/dos/dos_critical_error.h"
 
 namespace {
 

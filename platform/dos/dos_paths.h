@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 
 constexpr int dos_path_room = 80;  // a full DOS path ("C:\ART\CAT.DPI") and its terminator
 constexpr int dos_name_room = 13;  // "FILENAME.EXT" and its terminator

@@ -1,9 +1,9 @@
-#include "platform/chart_pointer.h"
+#include "platform/chart/chart_pointer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/chart_operations.h"
+#include "platform/chart/chart_operations.h"
 #include "platform/presenter.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/chart_page.h"
+#include "platform/chart/chart_page.h"
 
 #include <algorithm>
 

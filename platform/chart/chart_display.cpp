@@ -1,10 +1,10 @@
-#include "platform/chart_display.h"
+#include "platform/chart/chart_display.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/chart_operations.h"
+#include "platform/chart/chart_operations.h"
 #include "platform/presenter.h"
 
 namespace {

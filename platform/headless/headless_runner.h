@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_script.h"
+#include "platform/headless/headless_script.h"
 #include "platform/presenter.h"
 
 class headless_runner : public presenter {

@@ -1,9 +1,9 @@
-#include "platform/headless_script.h"
+#include "platform/headless/headless_script.h"
 
 #include <charconv>
 #include <sstream>
 
-#include "platform/bios_keyboard.h"
+#include "platform/bios/bios_keyboard.h"
 #include "platform/key_names.h"
 
 namespace {

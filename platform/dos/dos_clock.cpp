@@ -1,4 +1,4 @@
-#include "platform/dos_clock.h"
+#include "platform/dos/dos_clock.h"
 
 #include "platform/presenter.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/dos_critical_error.h"
+#include "platform/dos/dos_critical_error.h"
 
 constexpr int dos_handle_count = 20;
 constexpr int dos_first_handle = 5;  // 0 to 4 are DOS's standard devices, not provided here

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/chart_page.h"
+#include "platform/chart/chart_page.h"
 #include "platform/far_memory.h"
 #include "platform/machine_options.h"
 
