@@ -9,6 +9,7 @@ packages=(
     libsdl2-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     netpbm imagemagick ghostscript xvfb xdotool x11-apps
+    python3-pil hershey-fonts-data clang libclang-rt-14-dev
 )
 
 missing=()
