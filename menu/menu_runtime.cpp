@@ -22,6 +22,7 @@ int16_t keep_menu_image = 0;
 
 namespace {
 
+constexpr int16_t key_enter = 13;
 constexpr int16_t key_esc = 27;
 constexpr int16_t key_end = 335;
 constexpr int16_t shift_bit = 0x01;
@@ -136,6 +137,34 @@ int hit_by_pointer(const menu_def& menu, int16_t px, int16_t py) {
     return -1;
 }
 
+// The enabled item a key answers, the last of the list winning; -1 for none.
+int hit_by_hot_key(const menu_def& menu, int16_t key) {
+    for (int k = menu.item_count - 1; k >= 0; --k) {
+        const menu_item& item = item_of(menu, k);
+        if (item.hot_key == key && (item.flags & item_enabled)) return k;
+    }
+    return -1;
+}
+
+// A button that leaves a box without declining: OK, or Yes to a question.
+bool accepts(const menu_item& item) {
+    return item.action == action_close ||
+           (item.action == action_value_command && item.param == command_close_box);
+}
+
+// For a key that is no hot key as written: a letter of the other case, so
+// that Y and y answer alike; Enter presses the accepting button.
+int hit_by_other_key(const menu_def& menu, int16_t key) {
+    int hit = -1;
+    if (key >= 'a' && key <= 'z') hit = hit_by_hot_key(menu, word(key - 32));
+    if (hit < 0 && key >= 'A' && key <= 'Z') hit = hit_by_hot_key(menu, word(key + 32));
+    for (int k = menu.item_count - 1; k >= 0 && hit < 0 && key == key_enter; --k) {
+        const menu_item& item = item_of(menu, k);
+        if (accepts(item) && (item.flags & item_enabled)) hit = k;
+    }
+    return hit;
+}
+
 int16_t follow_press(const menu_layout& l, menu_item& item) {
     int16_t result = 0;
     do {
@@ -218,10 +247,7 @@ void show_menu(int16_t menu_id) {
                 } else if (active_text_field != 0 && key < 128) {
                     edit_text_field(l.dx, l.dy, menu_items[find_item(active_text_field)], key);
                 } else {
-                    for (int k = menu->item_count - 1; k >= 0 && hit < 0; --k) {
-                        const menu_item& item = item_of(*menu, k);
-                        if (item.hot_key == key && (item.flags & item_enabled)) hit = k;
-                    }
+                    hit = hit_by_hot_key(*menu, key);
                     if (hit < 0) {
                         for (int i = 0; i < menu_def_count; ++i) {
                             if (menu_defs[i].hot_key != key) continue;
@@ -229,6 +255,7 @@ void show_menu(int16_t menu_id) {
                             done = 1;
                         }
                     }
+                    if (hit < 0 && done == 0) hit = hit_by_other_key(*menu, key);
                 }
             }
             if (hit >= 0) {

@@ -10,6 +10,7 @@
 #include "menu/menu_file.h"
 #include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
+#include "menu/string_table.h"
 #include "platform/dos/dos_drives.h"
 #include "tests/support/test_machine.h"
 
@@ -253,6 +254,57 @@ TEST_F(Menus, YesAfterAnEarlierEscStillQuits) {
 TEST_F(Menus, QuitQuestionAcceptedEndsTheProgram) {
     run(click(1, {320, 240}) + click(1, at(200, 139)) + "key y\nwait 2\nshot after.png\n");
     EXPECT_FALSE(exists("after.png"));
+}
+
+struct answer_case {
+    const char* name;
+    const char* key;
+    bool quits;
+};
+
+void PrintTo(const answer_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QuitAnswers : public Menus, public ::testing::WithParamInterface<answer_case> {};
+
+TEST_P(QuitAnswers, EitherCaseAndEnterAnswer) {
+    run(std::string("move 320 240\nwait 2\nkey Q\nwait 2\nkey ") + GetParam().key +
+        "\nmove 630 5\nwait 2\nshot after.png\n");
+    EXPECT_EQ(exists("after.png"), !GetParam().quits);
+    // Declined, the box is gone.
+    if (!GetParam().quits) {
+        EXPECT_EQ(count(shot("after.png"), 226, 405, 6), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, QuitAnswers,
+    ::testing::Values(answer_case{"lower_y", "y", true}, answer_case{"upper_y", "Y", true},
+                      answer_case{"enter", "Enter", true}, answer_case{"lower_n", "n", false},
+                      answer_case{"upper_n", "N", false}, answer_case{"esc", "Esc", false}),
+    [](const ::testing::TestParamInfo<answer_case>& p) { return std::string(p.param.name); });
+
+TEST_F(Menus, EnterClosesTheNoticeBox) {
+    point ok = at(210, 321);
+    run("move 320 240\nkey F8\n" + slowly("NOPE") + click(1, ok) +
+        "move 630 5\nwait 2\nshot notice.png\nkey Enter\nmove 630 5\nwait 2\nshot after.png\n");
+    EXPECT_GT(count(shot("notice.png"), 221, 403, 6, ok), 500);  // the OK button
+    EXPECT_EQ(count(shot("after.png"), 221, 403, 6, ok), 0);
+}
+
+TEST_F(Menus, BoxButtonsNameTheKeysThatAnswerAndFit) {
+    // Item, the keys its label must name.
+    const std::pair<int16_t, std::vector<std::string>> buttons[] = {
+        {403, {"Enter"}}, {404, {"Y", "Enter"}}, {405, {"N", "Esc"}}};
+    for (const auto& [id, keys] : buttons) {
+        const menu_item& item = menu_items[find_item(id)];
+        std::string label = lookup_string(item.value);
+        for (const std::string& key : keys)
+            EXPECT_NE(label.find(key), std::string::npos) << id << ": " << label;
+        EXPECT_LE(static_cast<int>(label.size()) * menu_char_width, item.x1 - item.x0 - 4)
+            << id << ": " << label;
+    }
 }
 
 TEST_F(Menus, FailedLoadShowsTheNoticeBox) {
