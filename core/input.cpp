@@ -1,5 +1,6 @@
 #include "core/input.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/colour_cycling.h"
@@ -172,6 +173,12 @@ void follow_pointer(bool force) {
         view_y = static_cast<int16_t>(view_y + sy);
     for (int guard = 0; view_y + screen_height > picture_height && guard < 65536; ++guard)
         view_y = static_cast<int16_t>(view_y - sy);
+    // Whole steps can overshoot the far edge and leave a band outside the
+    // picture; a picture at least as large as the view keeps it inside.
+    if (picture_width >= v) view_x = std::clamp<int16_t>(view_x, 0, word(picture_width - v));
+    if (picture_height >= u)
+        view_y = std::clamp<int16_t>(view_y, word(u - screen_height),
+                                     word(picture_height - screen_height));
     drv_set_view_x(view_x);
     drv_set_view_y(view_y);
     drv_set_zoom(zoom);

@@ -14,6 +14,8 @@ struct keyboard_state {
     std::array<uint16_t, ring_size> ring{};
     size_t head = 0, tail = 0;
     uint8_t shift = 0;
+    uint32_t keys_read = 0;
+    uint16_t last_key = 0;
 };
 
 keyboard_state keyboard;
@@ -42,6 +44,8 @@ uint16_t bios_read_key() {
     while (bios_buffer_empty()) current_presenter().keyboard_polled();
     uint16_t key = keyboard.ring[keyboard.head];
     keyboard.head = (keyboard.head + 1) % ring_size;
+    ++keyboard.keys_read;
+    keyboard.last_key = key;
     return key;
 }
 
@@ -54,4 +58,12 @@ bool bios_key_waiting(uint16_t* key) {
 
 uint8_t bios_shift_state() {
     return keyboard.shift;
+}
+
+uint32_t bios_keys_read() {
+    return keyboard.keys_read;
+}
+
+uint16_t bios_last_key_read() {
+    return keyboard.last_key;
 }

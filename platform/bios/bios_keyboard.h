@@ -30,3 +30,8 @@ uint16_t bios_read_key();
 bool bios_key_waiting(uint16_t* key = nullptr);
 // Service 2: the shift-state byte.
 uint8_t bios_shift_state();
+
+// How many keys service 0 has handed out, and the last of them: the pointer
+// side of the machine uses them to tell a zoom key from other zoom changes.
+uint32_t bios_keys_read();
+uint16_t bios_last_key_read();

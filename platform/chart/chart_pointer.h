@@ -1,8 +1,10 @@
 // The pointer side of the stand-in chart driver. Presenters move it in
 // screen pixels; the program reads it in device units. The device range is
 // chosen so that 95 % of it (the part the program maps onto the picture) is
-// exactly one unit per picture pixel: at zoom 1 with the page the size of
-// the screen, the program's pointer lands on the pixel under the mouse.
+// exactly one unit per picture pixel. Each reading is the device position
+// that the program maps onto the picture pixel shown under the mouse, from
+// the view and zoom it last sent and the mapping origin it keeps for zooms
+// above 1, so the cursor sits under the mouse at every zoom and page size.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,8 @@ void chart_pointer_configure(int screen_width, int screen_height, int page_width
 pointer_extents chart_pointer_extents();
 
 // Screen pixel (x, y) with the origin at the top left, as the window shows it;
-// positions outside the screen are held at its edge.
+// positions outside the screen are held at its edge. The reading follows the
+// view: a mouse resting near the window's edge keeps the view scrolling.
 void chart_pointer_move_to_screen(int x, int y);
 void chart_pointer_set_buttons(int code);
 

@@ -18,6 +18,13 @@ namespace {
 
 void start(const std::vector<std::string>& machine = {}) {
     install_test_machine(machine);
+    // The input state as the program starts with it, whatever ran before.
+    pointer_x = pointer_y = 0;
+    pointer_origin_x = pointer_origin_y = 0;
+    view_x = view_y = 0;
+    zoom = 1;
+    key_code = key_pending = 0;
+    shift_state = 0;
     setup_pointer_mapping();
     scroll_margin = scroll_step_x;
     follow_pointer(true);
@@ -171,16 +178,121 @@ TEST(Viewport, NarrowPictureLeavesANegativeOrigin) {
     EXPECT_EQ(chart_display().view_x, view_x);
 }
 
-TEST(Viewport, FollowsAPointerNearTheEdgeOfALargePage) {
+// The picture pixel the screen shows at screen pixel (sx, sy).
+struct picture_point {
+    int x, y;
+};
+picture_point shown_at(int sx, int sy) {
+    const chart_display_state& d = chart_display();
+    return {d.view_x + sx / d.zoom, d.view_y + d.screen_height - 1 - sy / d.zoom};
+}
+
+void poll_until_still(int limit = 1000) {
+    for (int i = 0; i < limit; ++i) {
+        int16_t x = view_x, y = view_y;
+        poll_input(mode_menu);
+        if (x == view_x && y == view_y) return;
+    }
+    FAIL() << "the view never came to rest";
+}
+
+TEST(Viewport, Resting_at_the_windows_edge_scrolls_to_the_pages_edge) {
     start({"--page=1280x960"});
-    chart_pointer_move_to_screen(639, 0);  // top right of the page
-    poll_input(mode_picture);
-    EXPECT_EQ(pointer_x, 1279);
-    EXPECT_EQ(pointer_y, 959);
-    // Scrolled in steps of 16 past the margin (to 672, 512), then pulled back
-    // inside the page.
+    chart_pointer_move_to_screen(639, 0);
+    poll_until_still();
     EXPECT_EQ(view_x, 1280 - 640);
     EXPECT_EQ(view_y, 960 - 480);
+    EXPECT_EQ(pointer_x, 1279);
+    EXPECT_EQ(pointer_y, 959);
+    chart_pointer_move_to_screen(0, 479);
+    poll_until_still();
+    EXPECT_EQ(view_x, 0);
+    EXPECT_EQ(view_y, 0);
+    EXPECT_EQ(pointer_x, 0);
+    EXPECT_EQ(pointer_y, 0);
+}
+
+// Away from the scroll margins every screen pixel reaches the picture pixel
+// shown under it, whatever the page, the zoom keys pressed and a menu's zoom
+// to 1 and back in between.
+TEST(PointerMapping, TheCursorSitsUnderTheMouseAtEveryZoom) {
+    const char* pages[] = {"--page=640x480", "--page=2048x2048", "--page=1024x768"};
+    const char* keys[] = {"Tab", "Tab",       "menu",      "Tab",       "Shift+Tab",
+                          "Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab", "menu"};
+    for (const char* page : pages) {
+        start({page});
+        int start_x = 123, start_y = 77;
+        for (const char* key : keys) {
+            SCOPED_TRACE(std::string(page) + " after " + key + " at zoom " + std::to_string(zoom));
+            chart_pointer_move_to_screen(start_x, start_y);
+            poll_input(mode_menu);
+            if (std::string(key) == "menu") {
+                // A menu shows zoom 1 and goes back; the mapping origin stays.
+                int16_t before = zoom;
+                zoom = 1;
+                follow_pointer(true);
+                poll_input(mode_menu);
+                zoom = before;
+                follow_pointer(true);
+            } else {
+                press(key);
+            }
+            poll_input(mode_menu);
+            poll_until_still();
+            const int z = zoom, edge = (scroll_margin + 2) * z;
+            for (int sy = edge; sy < 480 - edge; sy += 13) {
+                for (int sx = edge; sx < 640 - edge; sx += 11) {
+                    chart_pointer_move_to_screen(sx, sy);
+                    poll_input(mode_menu);
+                    picture_point p = shown_at(sx, sy);
+                    ASSERT_EQ(pointer_x, p.x) << sx << "," << sy;
+                    ASSERT_EQ(pointer_y, p.y) << sx << "," << sy;
+                }
+            }
+            start_x = (start_x * 7 + 101) % 640;
+            start_y = (start_y * 5 + 37) % 480;
+        }
+    }
+}
+
+// Whenever the picture is at least as large as the view, the view lies
+// inside it at every zoom.
+TEST(Viewport, StaysInsideThePictureAtEveryZoom) {
+    const char* pages[] = {"--page=640x480", "--page=1024x768", "--page=2048x2048"};
+    for (const char* page : pages) {
+        start({page});
+        uint32_t seed = 12345;
+        auto next = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        // First the steps a user took when a black band showed, then a walk.
+        const int steps[][3] = {{400, 179, 1}, {5, 470, 1}, {5, 470, 1}, {5, 470, 1}};
+        for (int i = 0; i < 200; ++i) {
+            int sx = 0, sy = 0, key = 0;
+            if (i < 4) {
+                sx = steps[i][0];
+                sy = steps[i][1];
+                key = steps[i][2];
+            } else {
+                sx = static_cast<int>(next(640));
+                sy = static_cast<int>(next(480));
+                key = static_cast<int>(next(3));
+            }
+            chart_pointer_move_to_screen(sx, sy);
+            poll_input(mode_picture);
+            if (key == 1) press("Tab");
+            if (key == 2) press("Shift+Tab");
+            poll_input(mode_picture);
+            SCOPED_TRACE(std::string(page) + " step " + std::to_string(i) + " zoom " +
+                         std::to_string(zoom));
+            int v = screen_width / zoom, u = screen_height / zoom;
+            ASSERT_GE(view_x, 0);
+            ASSERT_LE(view_x + v, picture_width);
+            ASSERT_GE(view_y + screen_height - u, 0);
+            ASSERT_LE(view_y + screen_height, picture_height);
+        }
+    }
 }
 
 TEST(Viewport, ZeroScrollStepStillEnds) {

@@ -3,6 +3,7 @@
 // the pointer mapping the driver's extents give the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -483,34 +484,45 @@ TEST(wrappers_pointer, every_screen_pixel_lands_on_the_picture_pixel_under_it) {
     }
 }
 
-TEST(wrappers_pointer, a_page_other_than_the_screen_is_covered_evenly) {
+// On any page and view the reading lands on the picture pixel the screen
+// shows under the mouse (the origin of zooms above 1 is still 0 here).
+TEST(wrappers_pointer, a_reading_lands_on_the_pixel_shown_under_the_mouse) {
     struct row {
         const char* screen;
         const char* page;
         int sw, sh, pw, ph;
+        int16_t view_x, view_y, zoom;
     };
     const row rows[] = {
-        {"--screen=640x480", "--page=1024x768", 640, 480, 1024, 768},
-        {"--screen=800x600", "--page=640x480", 800, 600, 640, 480},
-        {"--screen=640x480", "--page=2048x300", 640, 480, 2048, 300},
+        {"--screen=640x480", "--page=1024x768", 640, 480, 1024, 768, 0, 0, 1},
+        {"--screen=640x480", "--page=1024x768", 640, 480, 1024, 768, 384, 288, 1},
+        {"--screen=640x480", "--page=2048x2048", 640, 480, 2048, 2048, 1000, 1500, 1},
+        {"--screen=640x480", "--page=2048x2048", 640, 480, 2048, 2048, 100, -200, 2},
+        {"--screen=640x480", "--page=2048x2048", 640, 480, 2048, 2048, 50, -360, 4},
+        {"--screen=800x600", "--page=640x480", 800, 600, 640, 480, 0, 0, 1},
+        {"--screen=640x480", "--page=2048x300", 640, 480, 2048, 300, 1408, -180, 1},
     };
     for (const auto& r : rows) {
-        SCOPED_TRACE(std::string(r.screen) + " " + r.page);
+        SCOPED_TRACE(std::string(r.screen) + " " + r.page + " view " + std::to_string(r.view_x) +
+                     "," + std::to_string(r.view_y) + " zoom " + std::to_string(r.zoom));
         install_test_machine({r.screen, r.page});
+        drv_set_view_x(r.view_x);
+        drv_set_view_y(r.view_y);
+        drv_set_zoom(r.zoom);
         mapping m = map_extents();
         for (int sy = 0; sy < r.sh; sy += 7) {
             for (int sx = 0; sx < r.sw; sx += 3) {
                 chart_pointer_move_to_screen(sx, sy);
-                auto [px, py] = map_reading(m);
-                ASSERT_GE(px, 0);
-                ASSERT_LT(px, r.pw);
-                ASSERT_GE(py, 0);
-                ASSERT_LT(py, r.ph);
-                // Within one picture pixel of the screen pixel's centre.
-                double cx = (sx + 0.5) * r.pw / r.sw;
-                double cy = (r.sh - 1 - sy + 0.5) * r.ph / r.sh;
-                ASSERT_LE(std::abs(px + 0.5 - cx), 1.0) << sx << "," << sy;
-                ASSERT_LE(std::abs(py + 0.5 - cy), 1.0) << sx << "," << sy;
+                int32_t x = 0, y = 0, buttons = 0;
+                ptr_read(x, y, buttons);
+                auto px = static_cast<int>(
+                    std::trunc(static_cast<float>(x - m.x_offset - m.x_min) * m.scale / r.zoom));
+                auto py = static_cast<int>(
+                    std::trunc(static_cast<float>(y - m.y_offset - m.y_min) * m.scale / r.zoom));
+                int column = std::clamp(r.view_x + sx / r.zoom, 0, r.pw - 1);
+                int line = std::clamp(r.view_y + r.sh - 1 - sy / r.zoom, 0, r.ph - 1);
+                ASSERT_EQ(std::clamp(px, 0, r.pw - 1), column) << sx << "," << sy;
+                ASSERT_EQ(std::clamp(py, 0, r.ph - 1), line) << sx << "," << sy;
             }
         }
     }

@@ -346,4 +346,27 @@ TEST_F(Painting, AKeyStopsAFill) {
     EXPECT_LT(got.size(), 600u * 440u);
 }
 
+// On a page larger than the window the figure lands under the mouse, at the
+// start and after the mouse rested against the window's right edge, which
+// scrolls the view to the page's right edge (2048 - 640 = 1408).
+TEST_F(Painting, OnALargePageFiguresLandUnderTheMouse) {
+    std::string script = "key Esc\n" + pixel_brush + "key B\n" + figure(100, 100, 300, 200) +
+                         "move 639 240\nwait 3000\n" + figure(100, 100, 300, 200) +
+                         "move 320 240\nwait 3\npage page.png\n";
+    run_result r = run_zpaint(dir.path(), {"--page=2048x2048"}, script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(read_png(dir.file("page.png"), page));
+    ASSERT_EQ(page.width, 2048);
+    ASSERT_EQ(page.height, 2048);
+    pixel_set expected = rectangle(100, 100, 300, 200, false);
+    expected.merge(rectangle(1408 + 100, 100, 1408 + 300, 200, false));
+    pixel_set got;
+    for (int y = 0; y < 2048; ++y)
+        for (int x = 0; x < 2048; ++x)
+            // The cursor rests at picture (1728, 239); leave it out.
+            if (page.at(x, 2047 - y) != 0 && !(std::abs(x - 1728) < 20 && std::abs(y - 239) < 20))
+                got.insert({x, y});
+    EXPECT_EQ(got, expected);
+}
+
 }  // namespace
