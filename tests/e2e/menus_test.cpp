@@ -378,12 +378,16 @@ TEST_F(Menus, CyclingRotatesTheDisplayedColoursOnly) {
     EXPECT_EQ(cycled.palette[0], still.palette[0]);
 }
 
-TEST_F(Menus, AltWAndAltEChooseTheConsoleOnlyTools) {
-    run_result r =
-        run("key Alt+w\nwait 3\nclick 2 100 100\nwait 3\nkey Alt+e\nwait 3\n"
-            "click 2 100 100\nwait 3\n");
-    EXPECT_EQ(r.output,
-              "action_write_post, shouldn't do this\naction_write_cpost, shouldn't do this\n");
+TEST_F(Menus, WAndEChooseTheConsoleOnlyToolsInEitherCase) {
+    // Plain letters: a key typed with Alt held asks for the item's help.
+    for (const char* keys : {"we", "WE"}) {
+        run_result r =
+            run(std::string("key ") + keys[0] + "\nwait 3\nclick 2 100 100\nwait 3\nkey " +
+                keys[1] + "\nwait 3\nclick 2 100 100\nwait 3\n");
+        EXPECT_EQ(r.output,
+                  "action_write_post, shouldn't do this\naction_write_cpost, shouldn't do this\n")
+            << keys;
+    }
 }
 
 }  // namespace
