@@ -39,6 +39,10 @@ void ptr_extents(int32_t& x_min, int32_t& y_min, int32_t& x_max, int32_t& y_max,
                  int16_t device = 0);
 void ptr_read(int32_t& x, int32_t& y, int32_t& buttons, int16_t device = 0);
 
+// The colour the driver is given for `colour`: a colour beyond the
+// display's becomes its last one.
+int16_t clamp_colour(int16_t colour);
+
 void drv_set_mode(int16_t mode, int16_t device = 0);
 void drv_set_colour(int16_t colour, int16_t device = 0);
 void drv_set_fill_colour(int16_t colour, int16_t device = 0);

@@ -40,10 +40,6 @@ void four_words(uint16_t operation, int16_t a, int16_t b, int16_t c, int16_t d, 
     display_call(operation, device);
 }
 
-int16_t clamp_colour(int16_t colour) {
-    return colour >= colour_count ? static_cast<int16_t>(colour_count - 1) : colour;
-}
-
 // Cohen-Sutherland outcodes.
 enum : int {
     out_left = 1,
@@ -77,6 +73,10 @@ void row_call(uint16_t operation, int16_t x0, int16_t y0, int16_t x1, int16_t y1
 }
 
 }  // namespace
+
+int16_t clamp_colour(int16_t colour) {
+    return colour >= colour_count ? static_cast<int16_t>(colour_count - 1) : colour;
+}
 
 void drv_open(int16_t device) {
     chart_open(driver_block, device, static_cast<uint8_t>(chart_vector), chart_side::display);

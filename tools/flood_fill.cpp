@@ -17,6 +17,13 @@ namespace {
 // buffer, so we keep our own account.
 int16_t held_row = -1;
 
+// On a display of fewer colours a colour beyond its last is painted as the
+// last, and reads back so: that is the colour that must stop being
+// fillable, or the fill would find the same pixels for ever.
+void remove_painted_colour(int index) {
+    remove_fillable_colour(clamp_colour(word(index)));
+}
+
 void sort_corners(rect& r) {
     if (r.x0 > r.x1) {
         int16_t t = r.x0;
@@ -114,14 +121,14 @@ void flood_fill(int16_t x, int16_t y) {
     if (!button_4 && (drawing_flags & flag_fill_pattern)) {
         int count = pattern_width * pattern_height;
         for (int i = 0; i < count && i < pattern_side * pattern_side; ++i) {
-            remove_fillable_colour(pattern_pixels[i]);
+            remove_painted_colour(pattern_pixels[i]);
         }
     }
     if (!button_4 && (drawing_flags & flag_fill_gradient)) {
-        for (int k = range_first; k <= range_last; ++k) remove_fillable_colour(word(k));
+        for (int k = range_first; k <= range_last; ++k) remove_painted_colour(k);
         // A reversed range clamps to its two ends, which the loop skipped.
-        remove_fillable_colour(range_first);
-        remove_fillable_colour(range_last);
+        remove_painted_colour(range_first);
+        remove_painted_colour(range_last);
     }
 
     int16_t kept_colour_1 = colour_1;
@@ -131,7 +138,7 @@ void flood_fill(int16_t x, int16_t y) {
     // Every span must make its pixels unfillable, or the fill would find
     // them again and again: a solid span's colour is never fillable, and
     // spans that paint nothing are not tried at all.
-    if (style == span_style::solid) remove_fillable_colour(colour_1);
+    if (style == span_style::solid) remove_painted_colour(colour_1);
 
     fill_stack_count = 0;
     push_fill_point(x, y);

@@ -2,6 +2,7 @@
 // guards against fills that would never end, the seed stack and a key.
 #include "tools/flood_fill.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 
@@ -199,6 +200,93 @@ TEST_F(flood_fill_test, AKeyStopsTheFillAndStaysForTheNextPoll) {
     EXPECT_GT(with_colour(0).size(), 0u);
     EXPECT_TRUE(!bios_buffer_empty() || (key_pending == 1 && key_code == 'q'));
 }
+
+// On a display of fewer colours a colour beyond the last is painted as the
+// last, so a painted pixel reads back as another index than it was painted
+// with. Every fill must still end by itself: a key far beyond what the fill
+// needs stands in for the user who would otherwise have to stop it.
+struct few_colours_case {
+    const char* name;
+    const char* layout;
+    int16_t flags;
+    int button;
+    int16_t colour;  // colour 1, or colour 2 for button 4
+    friend std::ostream& operator<<(std::ostream& out, const few_colours_case& c) {
+        return out << c.name;
+    }
+};
+
+class FewColours : public flood_fill_test, public ::testing::WithParamInterface<few_colours_case> {
+protected:
+    void SetUp() override {
+        install_test_machine({std::string("--layout=") + GetParam().layout});
+        ASSERT_TRUE(init_display());
+        set_presenter(&player_);
+        key_pending = 0;  // a key an earlier case left would end the first wait
+        key_code = 0;
+        kept_ = {colour_1, colour_2, drawing_flags};
+        kept_gradient_ = gradient;
+    }
+    // The other cases expect the drawing state of start-up.
+    void TearDown() override {
+        colour_1 = kept_[0];
+        colour_2 = kept_[1];
+        drawing_flags = kept_[2];
+        gradient = kept_gradient_;
+        flood_fill_test::TearDown();
+    }
+    // True when the fill ended before the stand-in key came.
+    bool fill_ends_by_itself(int x, int y, int dragged_to_x) {
+        player_.play({move_to(dragged_to_x, y), release(), wait_polls(200000),
+                      type_key(bios_key('q', 0x10))});
+        start_at(x, y, GetParam().button);
+        run_tool(2000);
+        return !player_.finished();
+    }
+
+private:
+    std::array<int16_t, 3> kept_{};
+    gradient_def kept_gradient_{};
+};
+
+TEST_P(FewColours, EveryFillEndsByItselfTheSecondTimeToo) {
+    const few_colours_case& c = GetParam();
+    const int last = colour_count - 1;
+    drawing_flags = c.flags;
+    colour_1 = colour_2 = c.colour;
+    // The whole range across the box.
+    gradient = gradient_def{11, 0, 59, 0, -1};
+    outline(10, 10, 60, 40, 1);
+    put(30, 20, 2);  // another colour, taken in by the dragged box
+    ASSERT_TRUE(fill_ends_by_itself(20, 20, 30));
+    ASSERT_TRUE(fill_ends_by_itself(20, 20, 30));
+    ASSERT_TRUE(fill_ends_by_itself(40, 30, 40));
+    // Outside the box nothing was painted.
+    EXPECT_EQ(pixel(5, 5), 0);
+    EXPECT_EQ(pixel(61, 41), 0);
+    if (c.flags == flag_fill_solid || c.button == 4) {
+        // A solid fill paints the inside in the colour as the display shows it.
+        for (int y = 11; y < 40; ++y)
+            for (int x = 11; x < 60; ++x)
+                ASSERT_EQ(pixel(x, y), std::min<int>(c.colour, last)) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FewColours,
+    ::testing::Values(few_colours_case{"planar1_solid_15", "planar1", flag_fill_solid, 2, 15},
+                      few_colours_case{"planar2_solid_15", "planar2", flag_fill_solid, 2, 15},
+                      few_colours_case{"planar3_solid_15", "planar3", flag_fill_solid, 2, 15},
+                      few_colours_case{"planar3_solid_9", "planar3", flag_fill_solid, 2, 9},
+                      few_colours_case{"packed4_solid_255", "packed4", flag_fill_solid, 2, 255},
+                      few_colours_case{"planar1_button_4", "planar1", flag_fill_pattern, 4, 3},
+                      few_colours_case{"planar1_pattern", "planar1", flag_fill_pattern, 2, 15},
+                      few_colours_case{"planar2_pattern", "planar2", flag_fill_pattern, 2, 15},
+                      few_colours_case{"planar3_pattern", "planar3", flag_fill_pattern, 2, 15},
+                      few_colours_case{"planar1_gradient", "planar1", flag_fill_gradient, 2, 15},
+                      few_colours_case{"planar2_gradient", "planar2", flag_fill_gradient, 2, 15},
+                      few_colours_case{"planar3_gradient", "planar3", flag_fill_gradient, 2, 15}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(FillStack, DropsPushesBeyondTenTwentyThree) {
     fill_stack_count = 0;
