@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/colour_cycling.h"
 #include "core/input.h"
 #include "core/palette.h"
 #include "core/words.h"
@@ -72,9 +73,12 @@ void zoom_back(int16_t factor) {
 
 void choose_file_region(const rgb_entry* menu_colours) {
     if (item_is_on(region_drag_switch)) {
-        // The user drags the box over the picture in its own colours.
+        // The user drags the box over the picture in its own colours, which
+        // cycle there as they do on the picture.
         upload_colours(palette);
+        int16_t held = hold_cycled_colours(-1);
         select_region(file_region, 2);
+        hold_cycled_colours(held);
         upload_colours(menu_colours);
     } else {
         select_region(file_region, item_is_on(region_whole_view_switch) ? 1 : 0);
@@ -192,6 +196,8 @@ void place_menu(int16_t anchor_x, int16_t anchor_y, int16_t w, int16_t h, int16_
 }
 
 void show_menu(int16_t menu_id) {
+    // Colour cycling leaves the menu's colours alone while it is up.
+    int16_t held_before = hold_cycled_colours(interface_top);
     int16_t zoom_before = zoom;
     if (zoom > 1) zoom_to_one();
     int16_t anchor_x = pointer_x, anchor_y = pointer_y;
@@ -210,6 +216,7 @@ void show_menu(int16_t menu_id) {
             if (menu == nullptr) {
                 std::printf("Menu %d not found!\n", current);
                 std::fflush(stdout);
+                hold_cycled_colours(held_before);
                 return;
             }
             if (chooses_file_region(current)) choose_file_region(menu_colours);
@@ -280,5 +287,6 @@ void show_menu(int16_t menu_id) {
     } while (next >= 0);
 
     upload_colours(palette);
+    hold_cycled_colours(held_before);
     if (zoom_before > 1) zoom_back(zoom_before);
 }

@@ -136,7 +136,9 @@ protected:
         cycle_delay = 31;
         cycle_tick = 0;
         cycle_phase = 0;
+        cycle_held_top = -1;
     }
+    void TearDown() override { cycle_held_top = -1; }
     // One step: the polls up to the next one.
     static void step() {
         for (int i = 0; i < 32; ++i) colour_cycle_tick();
@@ -173,6 +175,24 @@ TEST_F(ColourCycling, PhaseCarriesOnAndWrapsAfterTheLastPlace) {
     step();
     EXPECT_EQ(cycle_phase, 0);
     for (int i = 1; i <= 15; ++i) expect_shown(i, palette[i]);
+}
+
+TEST_F(ColourCycling, HeldEntriesKeepTheirColoursWhileTheCycleTurnsOn) {
+    range_last = 20;
+    range_length = 20;
+    EXPECT_EQ(hold_cycled_colours(15), -1);
+    step();
+    EXPECT_EQ(cycle_phase, 1);
+    for (int i = 0; i <= 15; ++i) expect_shown(i, palette[i]);
+    expect_shown(16, palette[15]);
+    expect_shown(20, palette[19]);
+    // The held entries turn in the working copy all the same.
+    EXPECT_EQ(display_palette[1].red, palette[20].red);
+    EXPECT_EQ(hold_cycled_colours(-1), 15);
+    step();
+    EXPECT_EQ(cycle_phase, 2);
+    expect_shown(1, palette[19]);
+    expect_shown(3, palette[1]);
 }
 
 TEST_F(ColourCycling, OneEntryRangeNeverChanges) {

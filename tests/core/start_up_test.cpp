@@ -32,7 +32,10 @@ protected:
         install_test_machine();
         ASSERT_TRUE(init_display());
         ASSERT_TRUE(load_menu_file());
+        cycle_tick = 0;
+        cycle_phase = 0;
     }
+    void TearDown() override { drawing_flags = 0; }
     void read_options(std::vector<std::string> words) {
         words.insert(words.begin(), "zpaint");
         std::vector<char*> argv;

@@ -378,6 +378,36 @@ TEST_F(Menus, CyclingRotatesTheDisplayedColoursOnly) {
     EXPECT_EQ(cycled.palette[0], still.palette[0]);
 }
 
+TEST_F(Menus, CyclingLeavesTheMenusColoursAlone) {
+    // Cycling over 1..255 on, then the tools menu stays up for many steps.
+    run(click(3, {320, 240}) + click(1, at(209, 814)) + "key Esc\nmove 630 5\nwait 2\n" +
+        "shot still.png\n" + click(1, {320, 240}) + "move 630 5\nwait 100\nshot menu.png\n" +
+        "key Esc\nmove 630 5\nwait 100\nshot after.png\n");
+    png_picture still = shot("still.png"), menu = shot("menu.png"), after = shot("after.png");
+    ASSERT_GE(menu.palette.size(), 256u);
+    for (int i = 0; i <= interface_top; ++i) {
+        const rgb_entry& c = interface_colours[i];
+        EXPECT_EQ(menu.palette[i], static_cast<uint32_t>(c.red << 16 | c.green << 8 | c.blue))
+            << "entry " << i;
+    }
+    // The picture's other colours went on turning, and the whole range
+    // turns again once the menu has gone.
+    auto rotation = [&](const png_picture& p, int from) {
+        for (int k = 1; k < 255; ++k) {
+            bool fits = true;
+            for (int i = 0; i < 255 && fits; ++i) {
+                int place = 1 + (i + k) % 255;
+                if (place >= from) fits = p.palette[place] == still.palette[1 + i];
+            }
+            if (fits) return k;
+        }
+        return -1;
+    };
+    int in_menu = rotation(menu, interface_top + 1);
+    EXPECT_GT(in_menu, 0);
+    EXPECT_GT(rotation(after, 1), in_menu);
+}
+
 TEST_F(Menus, WAndEChooseTheConsoleOnlyToolsInEitherCase) {
     // Plain letters: a key typed with Alt held asks for the item's help.
     for (const char* keys : {"we", "WE"}) {
