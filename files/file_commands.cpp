@@ -5,8 +5,10 @@
 #include "core/boxes.h"
 #include "core/input.h"
 #include "driver/display_driver.h"
+#include "files/1p_post.h"
 #include "files/picture_loader.h"
 #include "files/picture_writer.h"
+#include "files/targa_files.h"
 #include "menu/file_dialog.h"
 #include "menu/message_box.h"
 #include "menu/string_table.h"
@@ -21,6 +23,7 @@ namespace {
 enum : int16_t {
     message_cannot_open = 402,
     message_cannot_write = 404,
+    message_cannot_finish = 406,
     question_clear = 353,
 };
 
@@ -80,6 +83,17 @@ void load_picture(char (&name)[file_name_bytes]) {
 void save_picture(char (&name)[file_name_bytes], int16_t name_id, rect area) {
     if (!build_file_name(name, directory_pictures, name_id, "DPI", message_cannot_write)) return;
     picture_file_io(2, area, name);
+}
+
+void targa(char (&name)[file_name_bytes], int16_t mode, rect area) {
+    const int16_t message = mode == targa_read ? message_cannot_open : message_cannot_write;
+    if (build_file_name(name, directory_pictures, 792, "TGA", message))
+        targa_file_io(mode, area, name);
+}
+
+void eps(char (&name)[file_name_bytes], int16_t name_id, int16_t mode) {
+    if (build_file_name(name, directory_pictures, name_id, "EPS", message_cannot_finish))
+        write_eps_file(file_region, name, mode);
 }
 
 }  // namespace
@@ -145,6 +159,22 @@ void run_file_command(int16_t code) {
         case 3015:
             if (message_box(question_clear, box_question, nullptr) == 0) drv_clear(colour_2);
             break;
+        case 3022:
+            targa(name, targa_plain, file_region);
+            done();
+            break;
+        case 3023:
+            targa(name, targa_half_size, file_region);
+            done();
+            break;
+        case 3026:
+            targa(name, targa_smoothed, file_region);
+            done();
+            break;
+        case 3027:
+            targa(name, targa_read, visible_window());
+            done();
+            break;
         case 3028:
             previous_tool = 2010;
             stamp_in_memory = 0;
@@ -155,6 +185,10 @@ void run_file_command(int16_t code) {
             }
             wait_release();
             stamp_scaled = 0;
+            break;
+        case 3029:
+            eps(name, 832, eps_grey);
+            done();
             break;
         case 3040:
             save_picture(name, 836, rect{0, 0, 1, 1});
@@ -167,14 +201,17 @@ void run_file_command(int16_t code) {
             }
             done();
             break;
+        case 3049:
+            eps(name, 863, eps_colour);
+            done();
+            break;
         case 3050: {
             const int16_t x = pointer_x, y = pointer_y;
             while (pointer_buttons == 0 && !key_pending && pointer_x == x && pointer_y == y)
                 poll_input(mode_picture);
             break;
         }
-        // FIXME: Targa (3022, 3023, 3026, 3027), EPS (3029, 3049), slides (3024)
-        // and renderings (3025) wait for their readers and writers.
+        // FIXME: slides (3024) and renderings (3025) wait for their readers.
         default:
             break;
     }

@@ -25,7 +25,7 @@ class FileCommands : public picture_machine {
 protected:
     void SetUp() override {
         start("packed8", "S 353 Clear the whole picture?\nS 863 " + dots(16) + "\nS 792 " +
-                             dots(16) + "\nS 604 " + dots(20) + "\n");
+                             dots(16) + "\nS 604 " + dots(20) + "\nS 832 " + dots(16) + "\n");
         write_string(351, "C:\\");
         write_string(381, "C:\\");
     }
@@ -175,6 +175,71 @@ TEST_F(FileCommands, WaitingEndsAtOnceForAKeyRead) {
     ASSERT_TRUE(key_pending);
     run_file_command(3050);  // would poll for ever otherwise
     SUCCEED();
+}
+
+TEST_F(FileCommands, TargaAndEpsFilesOfTheRegionAndTheWindow) {
+    paint_pattern();
+    file_region = rect{10, 20, 29, 35};  // 20 x 16
+    struct command {
+        int16_t code;
+        int16_t name_id;
+        const char* name;
+        const char* file;
+        size_t bytes;
+    };
+    const command commands[] = {
+        {3022, 792, "PLAIN", "PLAIN.TGA", 18 + 3 * 20 * 16},
+        {3023, 792, "HALF", "HALF.TGA", 18 + 3 * 7 * 5},
+        {3026, 792, "SMOOTH.TGA", "SMOOTH.TGA", 18 + 3 * 20 * 16},
+        // 35 header lines of the two kinds and their trailers, one or four
+        // rows of 40 digits a picture row.
+        {3029, 832, "GREY", "GREY.EPS", 0},
+        {3049, 863, "COLOUR", "COLOUR.EPS", 0},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.code);
+        write_string(c.name_id, c.name);
+        listing_current = 1;
+        run_file_command(c.code);
+        EXPECT_EQ(message(), "");
+        const auto f = file_bytes(dir, c.file);
+        if (c.bytes != 0) {
+            EXPECT_EQ(f.size(), c.bytes);
+            EXPECT_EQ(listing_current, 0);
+        } else {
+            ASSERT_GT(f.size(), 20u);
+            EXPECT_EQ(std::string(f.begin(), f.begin() + 23), "%!PS-Adobe-2.0 EPSF-1.2");
+            EXPECT_EQ(f.back(), 4);
+        }
+    }
+    EXPECT_NE(file_bytes(dir, "GREY.EPS").size(), file_bytes(dir, "COLOUR.EPS").size());
+
+    // 3027 reads the plain file back at the origin, in 240 greys.
+    rgb_entry written[256];
+    std::copy(palette, palette + 256, written);
+    drv_clear(0);
+    write_string(792, "PLAIN");
+    run_file_command(3027);
+    EXPECT_EQ(message(), "");
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const rgb_entry& e = written[pattern(10 + x, 20 + y)];
+            ASSERT_EQ(pixel(x, y), (37 * e.red + 40 * e.green + 32 * e.blue) / 116 + 16)
+                << x << "," << y;
+        }
+    EXPECT_EQ(pixel(20, 0), 0);
+    EXPECT_EQ(pixel(0, 16), 0);
+
+    // A name too long for the buffer: the reader's or the writer's message.
+    write_string(351, "C:\\" + std::string(59, 'A') + "\\");
+    write_string(792, "ABCDEFGHIJKLMNOP");
+    run_file_command(3027);
+    EXPECT_EQ(message(), "Cannot open the file:");
+    run_file_command(3022);
+    EXPECT_EQ(message(), "Cannot write the file:");
+    write_string(863, "ABCDEFGHIJKLMNOP");
+    run_file_command(3049);
+    EXPECT_EQ(message(), "Cannot close the file:");
 }
 
 TEST_F(FileCommands, CodesWithoutACommandDoNothing) {

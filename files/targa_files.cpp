@@ -1,0 +1,23 @@
+#include "files/targa_files.h"
+
+#include "files/picture_writer.h"
+#include "files/targa_reader.h"
+#include "files/targa_writer.h"
+#include "menu/file_dialog.h"
+
+int16_t targa_file_io(int16_t mode, rect& area, char* name) {
+    add_default_extension(name, "TGA");
+    switch (mode) {
+        case targa_read:
+            return read_targa_file(area, name);
+        case targa_plain:
+        case targa_half_size:
+        case targa_smoothed: {
+            const int16_t result = write_targa_file(mode, area, name);
+            listing_current = 0;
+            return result;
+        }
+        default:
+            return -1;
+    }
+}
