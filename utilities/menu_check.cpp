@@ -1,23 +1,31 @@
-// menu_check FILE: checks a menu definition file against what the program
-// needs from it: every menu, item and string it refers to by id, the room
-// of the strings it writes, the table capacities, the items of every menu,
-// and that every menu fits on the screen and in the save buffers at 640 by
-// 480 and 1024 by 768. Prints one line per shortfall; exit status 1 when
-// there is any, 2 when the file cannot be read.
+// menu_check FILE [HELP]: checks a menu definition file against what the
+// program needs from it: every menu, item and string it refers to by id,
+// the room of the strings it writes, the table capacities, the items of
+// every menu, and that every menu fits on the screen and in the save
+// buffers at 640 by 480 and 1024 by 768. With a help file it also checks
+// that every item of the menus that acts has a topic that the help viewer
+// finds, that the page lines fit the help page, and that every topic
+// belongs to an item. Prints one line per shortfall; exit status 1 when
+// there is any, 2 when a file cannot be read.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/display_driver.h"
 #include "driver/picture_row.h"
+#include "menu/help_viewer.h"
 #include "menu/item_actions.h"
 #include "menu/item_drawing.h"
+#include "menu/item_tracking.h"
 #include "menu/menu_file.h"
 #include "menu/menu_tables.h"
 #include "menu/string_table.h"
@@ -366,37 +374,203 @@ void check_menu_sizes(const char* display) {
     }
 }
 
+// ---------------------------------------------------------------- help
+// The topics of a help file as the viewer pages them: a topic starts at a
+// line whose first two characters are H and a blank, comments are left
+// out, and lines are cut at their first control character.
+constexpr int help_line_room = 128;
+constexpr int help_page_lines = 13;
+constexpr size_t help_title_characters = 30;
+constexpr size_t help_line_characters = 40;
+
+struct help_topic {
+    int16_t id = 0;
+    int line = 0;  // of its H line
+    std::string title;
+};
+
+bool starts_topic(const std::string& line) {
+    return line.size() >= 2 && line[0] == 'H' && line[1] == ' ';
+}
+
+// The file's lines as the viewer's 128-byte buffer reads them: a longer
+// line comes as several.
+struct help_line {
+    std::string text;
+    int number;  // in the file
+};
+
+std::vector<help_line> help_lines(const std::string& file) {
+    std::vector<help_line> lines;
+    std::string text;
+    for (size_t i = 0; i < file.size(); ++i)
+        if (!(file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')) text += file[i];
+    int number = 1;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        size_t length = (end == std::string::npos ? text.size() : end + 1) - pos;
+        length = std::min<size_t>(length, help_line_room - 1);
+        std::string chunk = text.substr(pos, length);
+        pos += length;
+        bool line_ends = chunk.back() == '\n';
+        if (line_ends) chunk.pop_back();
+        lines.push_back({chunk, number});
+        if (line_ends) ++number;
+    }
+    return lines;
+}
+
+std::string visible_part(const std::string& line) {
+    size_t n = 0;
+    while (n < line.size() && static_cast<unsigned char>(line[n]) >= 32 && line[n] != 127) ++n;
+    return line.substr(0, n);
+}
+
+std::vector<help_topic> check_help_file(const std::string& file) {
+    std::vector<help_topic> topics;
+    std::set<int> seen;
+    std::vector<help_line> lines = help_lines(file);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!starts_topic(lines[i].text)) continue;
+        const int at = lines[i].number;
+        std::string where = "help line " + std::to_string(at) + ": ";
+        long id = 0;
+        token_reader number(lines[i].text.substr(2));
+        if (!number.number(id)) {
+            report(where + "an H line without an item id");
+            continue;
+        }
+        help_topic topic{static_cast<int16_t>(id), at, {}};
+        if (!seen.insert(topic.id).second)
+            report(where + "topic " + std::to_string(id) + " again; only the first shows");
+        int page = 0;
+        for (size_t k = i + 1; k < lines.size() && !starts_topic(visible_part(lines[k].text));
+             ++k) {
+            const std::string& line = lines[k].text;
+            std::string shown = visible_part(line);
+            if (!shown.empty() && shown[0] == ';') continue;
+            if (!shown.empty() && shown[0] == '|') shown = " ";
+            std::string here = "help line " + std::to_string(lines[k].number) + ": ";
+            if (++page == help_page_lines + 1)
+                report(here + "topic " + std::to_string(id) + " has more than " +
+                       std::to_string(help_page_lines) + " page lines; the rest does not show");
+            if (shown.size() < line.size() && shown[0] != ' ')
+                report(here + "a control character cuts the line");
+            size_t room = page == 1 ? help_title_characters : help_line_characters;
+            if (page <= help_page_lines && shown.size() > room)
+                report(here + (page == 1 ? "a title of " : "") + std::to_string(shown.size()) +
+                       " characters; only " + std::to_string(room) + " show");
+            if (page == 1) topic.title = shown.substr(0, room);
+        }
+        topics.push_back(topic);
+    }
+    return topics;
+}
+
+// Whether Alt with a click on the item can show anything but an empty page.
+bool item_acts(const menu_item& item) {
+    switch (item.action) {
+        case action_quit:
+        case action_switch_menu:
+        case action_nested_menu:
+        case action_refresh:
+        case action_tool:
+        case action_brush:
+        case action_drawing_option:
+        case action_stamp_option:
+        case action_file_command:
+        case action_value_command:
+        case action_page_back:
+        case action_page_forward:
+        case action_pick_row:
+        case action_close:
+            return true;
+        default:
+            break;
+    }
+    return item.kind == kind_text_field || item.kind == kind_palette || item.kind == kind_slider ||
+           item.track == track_text || item.track == track_palette || item.track == track_slider;
+}
+
+// Runs the viewer for every item of the menus that acts.
+void check_help_topics(const std::vector<help_topic>& topics) {
+    std::map<int16_t, const help_topic*> first;
+    for (const help_topic& t : topics) first.emplace(t.id, &t);
+    for (const help_topic& t : topics)
+        if (!has_item(t.id))
+            report("help line " + std::to_string(t.line) + ": topic " + std::to_string(t.id) +
+                   ", but there is no item " + std::to_string(t.id));
+    std::set<int16_t> done;
+    for (int i = 0; i < menu_def_count; ++i) {
+        const menu_def& m = menu_defs[i];
+        for (int k = 0; k < m.item_count; ++k) {
+            int16_t id = menu_refs[m.first_ref + k];
+            if (!has_item(id) || !item_acts(menu_items[find_item(id)])) continue;
+            if (!done.insert(id).second) continue;
+            auto found = first.find(id);
+            if (found == first.end()) {
+                report("item " + std::to_string(id) + " of menu " + std::to_string(m.id) +
+                       " has no help topic");
+                continue;
+            }
+            show_help(id);
+            std::string expected =
+                found->second->title.substr(0, static_cast<size_t>(string_capacity(304)));
+            if (expected != lookup_string(304))
+                report("help line " + std::to_string(found->second->line) +
+                       ": the help viewer does not find topic " + std::to_string(id) +
+                       " (it shows \"" + lookup_string(304) + "\")");
+        }
+    }
+}
+
+bool read_file(const std::filesystem::path& path, std::string& contents) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    contents = text.str();
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("usage: menu_check FILE\n");
+    if (argc != 2 && argc != 3) {
+        std::printf("usage: menu_check FILE [HELP]\n");
         return 2;
     }
     std::filesystem::path path = argv[1];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string contents, help;
+    if (!read_file(path, contents)) {
         std::printf("%s: cannot be read\n", argv[1]);
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string contents = text.str();
+    bool with_help = argc == 3;
+    if (with_help && !read_file(argv[2], help)) {
+        std::printf("%s: cannot be read\n", argv[2]);
+        return 2;
+    }
     check_capacities(count_records(contents));
+    std::vector<help_topic> topics;
+    if (with_help) topics = check_help_file(help);
 
-    // The program reads PAINT_MN.DAT of drive C. A file of that name is read
-    // in its own directory; any other goes into a directory of its own.
+    // The program reads PAINT_MN.DAT and PAINT_HP.DAT of drive C. A menu
+    // file of that name alone is read in its own directory; anything else
+    // is copied into a directory of its own.
     std::error_code failed;
     std::string name = path.filename().string();
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    bool own_directory = name == "PAINT_MN.DAT";
+    bool own_directory = name == "PAINT_MN.DAT" && !with_help;
     std::filesystem::path dir = std::filesystem::absolute(path, failed).parent_path();
     if (!own_directory) {
         dir = std::filesystem::temp_directory_path(failed) /
-              ("menu_check-" + std::to_string(std::hash<std::string>{}(contents)));
+              ("menu_check-" + std::to_string(std::hash<std::string>{}(contents + help)) + "-" +
+               std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir, failed);
-        std::ofstream copy(dir / "PAINT_MN.DAT", std::ios::binary);
-        copy << contents;
+        std::ofstream(dir / "PAINT_MN.DAT", std::ios::binary) << contents;
+        if (with_help) std::ofstream(dir / "PAINT_HP.DAT", std::ios::binary) << help;
     }
     struct display {
         int w, h;
@@ -414,6 +588,7 @@ int main(int argc, char** argv) {
             check_required();
             check_items();
             check_menu_lists();
+            if (with_help) check_help_topics(topics);
         }
         check_menu_sizes(d.name);
         release_save_buffers();

@@ -17,10 +17,13 @@ struct check_result {
     std::string output;
 };
 
-check_result run_checker(const temporary_directory& dir, const std::string& file) {
+check_result run_checker(const temporary_directory& dir, const std::string& file,
+                         const std::string& help_file = "") {
     std::string checker = (std::filesystem::path(ZP_BINARY).parent_path() / "menu_check").string();
     std::string out = dir.file("checker.txt");
-    std::string command = "'" + checker + "' '" + file + "' > '" + out + "' 2>&1";
+    std::string command = "'" + checker + "' '" + file + "'";
+    if (!help_file.empty()) command += " '" + help_file + "'";
+    command += " > '" + out + "' 2>&1";
     int status = std::system(command.c_str());
     check_result r;
     // A wait status: the exit code is its second byte.
@@ -29,8 +32,8 @@ check_result run_checker(const temporary_directory& dir, const std::string& file
     return r;
 }
 
-std::string installation_file() {
-    std::ifstream in(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat", std::ios::binary);
+std::string installation_file(const char* name = "paint_mn.dat") {
+    std::ifstream in(std::string(ZP_SOURCE_DIR) + "/data/" + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -90,6 +93,71 @@ INSTANTIATE_TEST_SUITE_P(
                        "menus: 36 of 35"},
         shortfall_case{"NoRecordLetter", "#", "Z 1 2 3\n", "\"Z\" starts no record"}),
     [](const ::testing::TestParamInfo<shortfall_case>& param_info) {
+        return param_info.param.name;
+    });
+
+TEST(MenuCheck, TheInstallationsHelpFileHasATopicForEveryItemThatActs) {
+    temporary_directory dir;
+    check_result r = run_checker(dir, std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                                 std::string(ZP_SOURCE_DIR) + "/data/paint_hp.dat");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+}
+
+// The help file with `replace` put in the place of its first `find`.
+std::string help_with(const std::string& find, const std::string& replace) {
+    std::string text = installation_file("paint_hp.dat");
+    size_t at = text.find(find);
+    EXPECT_NE(at, std::string::npos) << find;
+    if (at != std::string::npos) text.replace(at, find.size(), replace);
+    return text;
+}
+
+struct help_shortfall_case {
+    const char* name;
+    const char* find;
+    const char* replace;
+    const char* told;  // the end of a line of the report
+};
+
+class HelpCheckShortfall : public ::testing::TestWithParam<help_shortfall_case> {};
+
+TEST_P(HelpCheckShortfall, IsToldOnItsOwnLine) {
+    const help_shortfall_case& c = GetParam();
+    temporary_directory dir;
+    dir.write("HELP.DAT", help_with(c.find, c.replace));
+    check_result r =
+        run_checker(dir, std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat", dir.file("HELP.DAT"));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string(c.told) + "\n"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpCheckShortfall,
+    ::testing::Values(
+        help_shortfall_case{"MissingTopic", "H 112\nLine (L)\n", "",
+                            "item 112 of menu 200 has no help topic"},
+        help_shortfall_case{"TopicOfNoItem", "H 112\n", "H 4321\nNothing\nH 112\n",
+                            "topic 4321, but there is no item 4321"},
+        help_shortfall_case{"LongTitle", "H 112\nLine (L)\n",
+                            "H 112\nLine (L), the tool of straight lines\n",
+                            "a title of 36 characters; only 30 show"},
+        help_shortfall_case{"LongLine", "H 112\nLine (L)\n",
+                            "H 112\nLine (L)\nThis line of the page is longer than forty\n",
+                            "42 characters; only 40 show"},
+        help_shortfall_case{"TooManyLines", "H 112\nLine (L)\n",
+                            "H 112\nLine (L)\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n",
+                            "topic 112 has more than 13 page lines; the rest does not show"},
+        help_shortfall_case{"TabCutsALine", "H 112\nLine (L)\n", "H 112\nLine (L)\nA\tB\n",
+                            "a control character cuts the line"},
+        help_shortfall_case{"TopicTwice", "H 112\n", "H 112\nLine\nH 112\n",
+                            "topic 112 again; only the first shows"},
+        // An indented H line is a page line of its topic, but the search finds it.
+        help_shortfall_case{"TopicHiddenByAnIndentedHLine", "H 112\nLine (L)\n",
+                            "H 112\nLine (L)\n  H 113 comes next\n",
+                            "the help viewer does not find topic 113 (it shows \"Draws a straight "
+                            "line with the\")"}),
+    [](const ::testing::TestParamInfo<help_shortfall_case>& param_info) {
         return param_info.param.name;
     });
 
