@@ -13,6 +13,7 @@
 #include "tools/figures.h"
 #include "tools/rubber_band.h"
 #include "tools/tool_state.h"
+#include "tools/vector_font.h"
 
 namespace {
 
@@ -22,39 +23,39 @@ constexpr int16_t key_backspace = 8;
 constexpr int text_limit = text_buffer_bytes - 1;
 
 // Lays the text along the baseline and leaves x1 where it ends.
-// FIXME: vector fonts are not drawn yet; as with no font loaded, nothing is
-// drawn and the text ends two pixels after the start.
-void text_along(const char*, int16_t x0, int16_t, int16_t& x1, int16_t, int16_t) {
-    x1 = word(x0 + 2);
+void text_along(const char* text, int16_t x0, int16_t y0, int16_t& x1, int16_t y1, int16_t flags,
+                int16_t brush) {
+    draw_text_along(text, x0, y0, x1, y1, char_width, char_height, flags, brush);
 }
 
-void text_preview(const char* text, int16_t x0, int16_t y0, int16_t& x1, int16_t y1) {
-    text_along(text, x0, y0, x1, y1, 0);
+void text_preview(const char* text, int16_t x0, int16_t y0, int16_t& x1, int16_t y1,
+                  int16_t flags) {
+    text_along(text, x0, y0, x1, y1, flags, 0);
     draw_box(x1, y0, word(x1 + char_width), word(y0 + char_height));
 }
 
 }  // namespace
 
 void draw_text_preview(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    text_along(text_buffer, x0, y0, x1, y1, 0);
+    text_along(text_buffer, x0, y0, x1, y1, text_flags, 0);
 }
 
 void draw_text_final(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    text_along(text_buffer, x0, y0, x1, y1, brush_shape);
+    text_along(text_buffer, x0, y0, x1, y1, text_flags, brush_shape);
 }
 
-int16_t enter_text(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, char* text, int16_t) {
+int16_t enter_text(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, char* text, int16_t flags) {
     drv_set_mode(write_xor);
     drv_set_colour(xor_colour);
     drv_set_pattern(0xFFFF);
     size_t n = std::strlen(text);
     int16_t last_key = 0;
     for (;;) {
-        text_preview(text, x0, y0, x1, y1);
+        text_preview(text, x0, y0, x1, y1, flags);
         if (last_key == key_enter || n >= text_limit) break;
         while (!key_waiting()) {
         }
-        text_preview(text, x0, y0, x1, y1);
+        text_preview(text, x0, y0, x1, y1, flags);
         uint16_t key = bios_read_key();
         uint8_t character = static_cast<uint8_t>(key & 0xFF);
         last_key = character != 0 ? int16_t{character} : word(0x100 + (key >> 8));
@@ -66,7 +67,7 @@ int16_t enter_text(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, char* tex
             text[n] = 0;
         }
     }
-    text_preview(text, x0, y0, x1, y1);
+    text_preview(text, x0, y0, x1, y1, flags);
     return 0;
 }
 

@@ -42,8 +42,7 @@ private:
 
 TEST(CriticalError, NoticeNamesTheDriveAndTheOperationIsRetried) {
     temporary_directory dir;
-    std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
-                               dir.file("PAINT_MN.DAT"));
+    install_data_files(dir);
     dos_reset(dir.path().c_str());
     install_test_machine();
     ASSERT_TRUE(init_display());

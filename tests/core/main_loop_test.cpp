@@ -21,8 +21,7 @@ namespace {
 
 // The display started and the installation's menu file loaded, in `dir`.
 void start_with_the_installation(const temporary_directory& dir) {
-    std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
-                               dir.file("PAINT_MN.DAT"));
+    install_data_files(dir);
     dos_reset(dir.path().c_str());
     install_test_machine();
     ASSERT_TRUE(init_display());

@@ -29,10 +29,7 @@ std::string typed(const std::string& text) {
 
 class FileMenus : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
-                                   dir.file("PAINT_MN.DAT"));
-    }
+    void SetUp() override { install_data_files(dir); }
     png_picture picture(const std::string& name) {
         png_picture p;
         EXPECT_TRUE(read_png(dir.file(name), p)) << name;

@@ -23,8 +23,7 @@ struct point {
 class Menus : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
-                                   dir.file("PAINT_MN.DAT"));
+        install_data_files(dir);
         // The same tables in this process tell where the items show up.
         install_test_machine();
         dos_reset(dir.path().c_str());

@@ -73,10 +73,7 @@ const std::string page_shot = "wait 3\nmove 639 0\nwait 3\npage page.png\n";
 
 class Painting : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
-                                   dir.file("PAINT_MN.DAT"));
-    }
+    void SetUp() override { install_data_files(dir); }
     // Runs the script after the title and reads the page back.
     void run(const std::string& script) {
         run_result r = run_zpaint(dir.path(), {}, "key Esc\n" + script + page_shot);
@@ -221,13 +218,6 @@ TEST_F(Painting, EscapeAbandonsAFigure) {
         at(400, 380) + "\nkey Esc\nmove " + at(420, 380) + "\n" +
         // The next box is drawn as usual.
         figure(20, 20, 60, 50));
-    EXPECT_EQ(painted(), rectangle(20, 20, 60, 50, false));
-}
-
-TEST_F(Painting, TextIsTypedAndPlacedWithoutAFontDrawingNothing) {
-    // The click's release comes while the text is typed; no font is installed.
-    run(pixel_brush + "key T\nclick 2 " + at(100, 100) + "\ntype Hello\nkey Enter\nclick 2 " +
-        at(200, 150) + "\nwait 3\n" + "key B\n" + figure(20, 20, 60, 50));
     EXPECT_EQ(painted(), rectangle(20, 20, 60, 50, false));
 }
 

@@ -12,10 +12,7 @@ namespace {
 
 class StartUp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
-                                   dir.file("PAINT_MN.DAT"));
-    }
+    void SetUp() override { install_data_files(dir); }
     run_result run(const std::vector<std::string>& arguments, const std::string& script) {
         return run_zpaint(dir.path(), arguments, script);
     }

@@ -256,8 +256,7 @@ protected:
         }
         std::string error;
         if (!start_x_server(error)) GTEST_SKIP() << "no X server test: " << error;
-        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
-                                   dir.file("PAINT_MN.DAT"));
+        install_data_files(dir);
     }
 
     void TearDown() override {

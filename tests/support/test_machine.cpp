@@ -69,6 +69,12 @@ std::string shell_quoted(const std::string& s) {
 
 }  // namespace
 
+void install_data_files(const temporary_directory& directory) {
+    const std::string data = std::string(ZP_SOURCE_DIR) + "/data/";
+    std::filesystem::copy_file(data + "paint_mn.dat", directory.file("PAINT_MN.DAT"));
+    std::filesystem::copy_file(data + "DEFAULT.DFT", directory.file("DEFAULT.DFT"));
+}
+
 run_result run_zpaint(const std::string& directory, const std::vector<std::string>& arguments,
                       const std::string& script) {
     std::string script_path = directory + "/.script.txt";

@@ -29,6 +29,10 @@ private:
     std::string path_;
 };
 
+// The installation's files that every run finds in its directory: the menu
+// file (as PAINT_MN.DAT) and the default font.
+void install_data_files(const temporary_directory& directory);
+
 struct run_result {
     int status = -1;
     std::string output;  // standard output and standard error together
