@@ -311,7 +311,7 @@ void draw_item(int16_t dx, int16_t dy, menu_item item) {
             fill_raised(r, item);
             colour(ink(item));
             enabled_look(item);
-            dab_brush(word(r.cx), word(r.cy), 0, 0, item.param);
+            dab_whole_brush(word(r.cx), word(r.cy), item.param);
             break;
         case kind_label:
             fill(r.x0, r.y0, r.x1, r.y1);
@@ -337,7 +337,7 @@ void draw_item(int16_t dx, int16_t dy, menu_item item) {
             colour(ink(item));
             drv_set_pattern(0xFFFF);
             if (picture_brush(brush_shape) && (stamp_width > 64 || stamp_height > 64)) break;
-            dab_brush(word(r.cx), word(r.cy), 0, 0, brush_shape);
+            dab_whole_brush(word(r.cx), word(r.cy), brush_shape);
             break;
         case kind_spray_preview:
             fill_raised(r, item);

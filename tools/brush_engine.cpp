@@ -61,6 +61,13 @@ int16_t stamp_spacing() {
     return word((stamp_width + stamp_height) / size);
 }
 
+void dab_whole_brush(int16_t x, int16_t y, int16_t shape) {
+    int16_t count = stamp_spacing_count;
+    stamp_spacing_count = word(stamp_spacing() - 1);
+    dab_brush(x, y, 0, 0, shape);
+    stamp_spacing_count = count;
+}
+
 void colour_step(int16_t& count, int16_t step) {
     if (!(drawing_flags & flag_colour_step)) return;
     if (colour_1 < range_first || colour_1 > range_last) return;

@@ -24,6 +24,11 @@ enum : int16_t {
 // (0, 0) for a brush at rest and (-1, -1) for the spray's preview.
 void dab_brush(int16_t x, int16_t y, int16_t dx, int16_t dy, int16_t shape);
 
+// One dab at rest that always shows the whole brush, a stamp too, whatever
+// the spacing of the stroke under way; for previews, which leave that
+// spacing as they found it.
+void dab_whole_brush(int16_t x, int16_t y, int16_t shape);
+
 // With colour stepping on and colour_1 inside the range: counts one dab in
 // `count`, and every `step` dabs moves colour_1 on by one (wrapping inside
 // the range) and makes it the drawing colour.

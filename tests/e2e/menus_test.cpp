@@ -407,6 +407,32 @@ TEST_F(Menus, CyclingLeavesTheMenusColoursAlone) {
     EXPECT_GT(rotation(after, 1), in_menu);
 }
 
+TEST_F(Menus, StampButtonsShowTheWholeStampAtEveryOpening) {
+    // A 20 by 14 solid box copied with K becomes the stamp; with brush size
+    // 10 a stroke paints one stamp dab in (20 + 14) / 10 = 3.
+    std::string script =
+        "key R\ndrag 2 100 300 119 313\nclick 2 119 313\nwait 5000\n"
+        "key K\ndrag 2 100 300 119 313\nwait 5000\n";
+    for (int i = 0; i < 3; ++i)
+        script += "move 320 240\nkey F6\nmove 630 5\nwait 2\nshot s" + std::to_string(i) +
+                  ".png\nkey Esc\nwait 2\n";
+    run(script);
+    ASSERT_TRUE(exists("DEFAULT.DPI"));
+    for (int i = 0; i < 3; ++i) {
+        png_picture p = shot("s" + std::to_string(i) + ".png");
+        for (int16_t id : {int16_t{262}, int16_t{263}}) {
+            // Inside the bevel a bare button is its background, colour 6.
+            const menu_item& item = menu_items[find_item(id)];
+            point c = at(204, id);
+            int hw = (item.x1 - item.x0) / 2 - 5, hh = (item.y1 - item.y0) / 2 - 5;
+            int stamp = 0;
+            for (int y = c.y - hh; y <= c.y + hh; ++y)
+                for (int x = c.x - hw; x <= c.x + hw; ++x) stamp += p.at(x, y) != 6;
+            EXPECT_EQ(stamp, 20 * 14) << "opening " << i << ", item " << id;
+        }
+    }
+}
+
 TEST_F(Menus, WAndEChooseTheConsoleOnlyToolsInEitherCase) {
     // Plain letters: a key typed with Alt held asks for the item's help.
     for (const char* keys : {"we", "WE"}) {

@@ -48,7 +48,7 @@ std::vector<state_block>& program_state() {
         auto add = [&b](std::vector<state_block> more) {
             for (auto& m : more) b.push_back(std::move(m));
         };
-        add(blocks(cycle_delay, cycle_tick, cycle_phase, chart_vector));
+        add(blocks(cycle_delay, cycle_tick, cycle_phase, cycle_held_top, chart_vector));
         add(blocks(cursor_size, cursor_pattern, xor_colour, xor_colour_2, cursor_contrast_toggle,
                    cursor_contrast_count));
         add(blocks(pointer_x, pointer_y, pointer_buttons, event_button, shift_state, key_code,

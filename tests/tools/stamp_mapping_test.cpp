@@ -132,4 +132,20 @@ TEST_F(stamp_cells, StampDabsPaintOneInKAlongAStroke) {
     EXPECT_EQ(stamp_spacing(), 4);
 }
 
+TEST_F(stamp_cells, APreviewDabLeavesTheStrokesSpacingAsItWas) {
+    stamp_width = 8;
+    stamp_height = 8;
+    brush_size = 4;
+    stamp_spacing_count = 0;
+    dab_brush(100, 100, 1, 0, brush_stamp_opaque);
+    dab_brush(100, 100, 1, 0, brush_stamp_opaque);
+    dab_whole_brush(300, 300, brush_stamp_transparent);
+    EXPECT_EQ(stamp_spacing_count, 2);
+    // The stroke paints on its fourth dab, as it would have without the preview.
+    dab_brush(100, 100, 1, 0, brush_stamp_opaque);
+    EXPECT_EQ(stamp_spacing_count, 3);
+    dab_brush(100, 100, 1, 0, brush_stamp_opaque);
+    EXPECT_EQ(stamp_spacing_count, 0);
+}
+
 }  // namespace
