@@ -9,6 +9,8 @@
 #include "files/picture_loader.h"
 #include "files/picture_writer.h"
 #include "files/targa_files.h"
+#include "imports/rendering_import.h"
+#include "imports/slide_import.h"
 #include "menu/file_dialog.h"
 #include "menu/message_box.h"
 #include "menu/string_table.h"
@@ -175,6 +177,16 @@ void run_file_command(int16_t code) {
             targa(name, targa_read, visible_window());
             done();
             break;
+        case 3024:
+            if (build_file_name(name, directory_pictures, 793, "SLD", message_cannot_open))
+                import_slide(name);
+            done();
+            break;
+        case 3025:
+            if (build_file_name(name, directory_pictures, 795, "RND", message_cannot_open))
+                import_rendering(name);
+            done();
+            break;
         case 3028:
             previous_tool = 2010;
             stamp_in_memory = 0;
@@ -211,7 +223,6 @@ void run_file_command(int16_t code) {
                 poll_input(mode_picture);
             break;
         }
-        // FIXME: slides (3024) and renderings (3025) wait for their readers.
         default:
             break;
     }

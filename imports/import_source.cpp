@@ -1,0 +1,38 @@
+#include "imports/import_source.h"
+
+#include <cstring>
+
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_stream.h"
+
+bool import_source::skip(size_t count) {
+    uint8_t scratch[256];
+    while (count > 0) {
+        const size_t part = count < sizeof scratch ? count : sizeof scratch;
+        if (read(scratch, part) != part) return false;
+        count -= part;
+    }
+    return true;
+}
+
+size_t import_stream_source::read(void* data, size_t count) {
+    return dos_fread(data, 1, count, stream_);
+}
+
+bool import_stream_source::seek(int32_t position) {
+    return dos_fseek(stream_, position, dos_seek_start) == 0;
+}
+
+size_t import_memory_source::read(void* data, size_t count) {
+    const size_t left = size_ - position_;
+    if (count > left) count = left;
+    if (count > 0) std::memcpy(data, data_ + position_, count);
+    position_ += count;
+    return count;
+}
+
+bool import_memory_source::seek(int32_t position) {
+    if (position < 0 || static_cast<size_t>(position) > size_) return false;
+    position_ = static_cast<size_t>(position);
+    return true;
+}
