@@ -186,6 +186,23 @@ TEST_F(StartUp, PictureOptionLoadsThePicture) {
     EXPECT_GT(title_bar, 1000);
 }
 
+TEST_F(StartUp, KeysOfTheTitleComeFirstInTheOrderTyped) {
+    std::filesystem::create_directory(dir.file("PICS"));
+    std::string make = "cd '" + dir.path() +
+                       "' && ppmmake '#ff0000' 640 480 | ppmtoilbm > PICS/RED.IFF 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    // F1 ends the title, Esc follows while the picture loads: the menu F1
+    // opens is closed again by Esc.
+    run_result r =
+        run({"-R=C:\\PICS", "RED.IFFX"},
+            "move 320 240\nkey F1\nkey Esc\nwait 2000\nmove 630 5\nwait 3\nshot m.png\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    png_picture m = shot("m.png");
+    int title_bar = 0;
+    for (uint8_t index : m.indexes) title_bar += index == 8;
+    EXPECT_EQ(title_bar, 0);
+}
+
 struct zoom_steps {
     const char* name;
     int max_zoom;
