@@ -32,17 +32,18 @@ inline std::string quoted(const std::string& s) {
 struct rgb_picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
+    int maxval = 255;
     const uint8_t* at(int x, int row_from_top) const {
         return rgb.data() + 3 * (static_cast<size_t>(row_from_top) * width + x);
     }
 };
 
-// A binary PPM (P6, maxval 255); width 0 when it is none.
+// A binary PPM (P6, one byte a sample); width 0 when it is none.
 inline rgb_picture parse_ppm(const std::string& text) {
     rgb_picture p;
-    int maxval = 0, used = 0;
-    if (std::sscanf(text.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxval, &used) != 3 ||
-        maxval != 255)
+    int used = 0;
+    if (std::sscanf(text.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &p.maxval, &used) != 3 ||
+        p.maxval > 255)
         return rgb_picture{};
     const size_t start = static_cast<size_t>(used) + 1;
     const size_t bytes = 3 * static_cast<size_t>(p.width) * p.height;

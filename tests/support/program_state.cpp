@@ -16,9 +16,12 @@
 #include "driver/chart_gate.h"
 #include "driver/display_driver.h"
 #include "driver/picture_row.h"
+#include "files/1p_post.h"
+#include "files/ordered_dither.h"
 #include "files/picture_loader.h"
 #include "files/picture_writer.h"
 #include "files/run_length.h"
+#include "files/targa_format.h"
 #include "menu/file_dialog.h"
 #include "menu/item_actions.h"
 #include "menu/menu_runtime.h"
@@ -79,6 +82,7 @@ std::vector<state_block>& program_state() {
         add(blocks(current_tool, previous_tool, figure, file_region, clip_rect, text_buffer,
                    text_flags, char_width, char_height));
         add(blocks(colour_map, row_buffer, saved_palette, run_coder));
+        add(blocks(last_targa_header, dither_thresholds, dither_levels, eps_colour_table));
         return b;
     }();
     return all;

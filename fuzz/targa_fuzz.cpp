@@ -1,0 +1,31 @@
+// Fuzz entry point: any bytes as a Targa file, the first byte choosing the
+// reader's options (in colour, scaled to the screen); never placed by hand.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/input.h"
+#include "core/program_entry.h"
+#include "files/picture_stream.h"
+#include "files/targa_reader.h"
+#include "platform/machine.h"
+#include "tools/brush_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool started = [] {
+        // The messages the program prints on the console are not wanted here.
+        std::freopen("/dev/null", "w", stdout);
+        std::string error;
+        return install_machine({"--layout=packed8"}, error) && init_display();
+    }();
+    if (!started || size == 0) return 0;
+    drawing_flags = static_cast<int16_t>(((data[0] & 1) != 0 ? flag_targa_load : 0) |
+                                         ((data[0] & 2) != 0 ? flag_targa_fit : 0));
+    // Files never fit the window, so the reader waits for no one.
+    scroll_margin = 32767;
+    memory_source source(data + 1, size - 1);
+    rect area{};
+    read_targa(source, area, "FUZZ.TGA");
+    return 0;
+}
