@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/dft_font.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -31,48 +32,11 @@ std::string typed(const std::string& text) {
     return steps;
 }
 
-// Point words: bit 15 pen down, x in bits 7-12, y in bits 0-5.
-uint16_t move(int x, int y) {
-    return static_cast<uint16_t>(((x & 63) << 7) | (y & 63));
-}
-uint16_t pen(int x, int y) {
-    return static_cast<uint16_t>(0x8000 | move(x, y));
-}
-
-struct glyph {
-    int code;
-    int advance;
-    std::vector<uint16_t> points;
-};
-
-// A font of design height `height` with these glyphs, as the file's bytes.
-std::string font_file(int height, const std::vector<glyph>& glyphs) {
-    std::vector<uint16_t> index(128, 0xFFFF), words;
-    for (const glyph& g : glyphs) {
-        index[g.code] = static_cast<uint16_t>(words.size());
-        words.push_back(static_cast<uint16_t>(g.advance << 8 | (g.points.size() + 1)));
-        words.insert(words.end(), g.points.begin(), g.points.end());
-    }
-    std::string bytes;
-    auto put = [&](uint16_t v) {
-        bytes += static_cast<char>(v & 0xFF);
-        bytes += static_cast<char>(v >> 8);
-    };
-    put(0);
-    put(0);
-    put(static_cast<uint16_t>(words.size()));
-    put(0);
-    put(static_cast<uint16_t>(height));
-    for (uint16_t i : index) put(i);
-    for (uint16_t w : words) put(w);
-    return bytes;
-}
-
 // A J with a descender, the label font's A and an L.
-const std::vector<glyph> tiny_glyphs = {
-    {'J', 5, {move(3, 7), pen(3, -1), pen(0, -1)}},
-    {'A', 6, {pen(2, 7), pen(4, 1), move(1, 4), pen(3, 4)}},
-    {'L', 5, {move(0, 7), pen(0, 1), pen(4, 1)}},
+const std::vector<test_glyph> tiny_glyphs = {
+    {'J', 5, {glyph_move(3, 7), glyph_pen(3, -1), glyph_pen(0, -1)}},
+    {'A', 6, {glyph_pen(2, 7), glyph_pen(4, 1), glyph_move(1, 4), glyph_pen(3, 4)}},
+    {'L', 5, {glyph_move(0, 7), glyph_pen(0, 1), glyph_pen(4, 1)}},
 };
 
 // The pixels of a 4-connected Bresenham walk: a step along the longer axis,
@@ -100,7 +64,7 @@ class Text : public ::testing::Test {
 protected:
     void SetUp() override {
         install_data_files(dir);
-        dir.write("TINY.DFT", font_file(8, tiny_glyphs));
+        dir.write("TINY.DFT", dft_font(8, tiny_glyphs));
     }
     void run(const std::string& script) {
         run_result r = run_zpaint(
