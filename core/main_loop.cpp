@@ -1,6 +1,7 @@
 #include "core/main_loop.h"
 
 #include "core/input.h"
+#include "core/undo.h"
 #include "files/file_commands.h"
 #include "menu/item_actions.h"
 #include "menu/menu_runtime.h"
@@ -10,6 +11,13 @@
 #include "tools/tool_dispatcher.h"
 #include "tools/tool_state.h"
 
+namespace {
+
+constexpr int16_t key_ctrl_y = 25;
+constexpr int16_t key_ctrl_z = 26;
+
+}  // namespace
+
 int16_t quit_requested = 0;
 int16_t pending_file_command = 0;
 
@@ -18,6 +26,11 @@ void handle_hot_key() {
     if (k < 128 && k >= 'a' && k <= 'z') {
         k = static_cast<int16_t>(k - 32);
         key_code = k;
+    }
+    // Ctrl+Z and Ctrl+Y: control keys are never hot keys, so no menu file takes them.
+    if (k == key_ctrl_z || k == key_ctrl_y) {
+        run_file_command(k == key_ctrl_z ? command_undo : command_redo);
+        return;
     }
     if (k < 30) return;
     int16_t menu = 0;
@@ -40,8 +53,11 @@ void handle_hot_key() {
 
 void main_loop() {
     quit_requested = 0;
+    undo_reset();
     do {
         int16_t event = wait_event(mode_picture);
+        // One event and the file command it queued are one step of undo.
+        undo_step_begin();
         if (event == event_pointer) {
             switch (pointer_buttons) {
                 case 1:
@@ -73,5 +89,6 @@ void main_loop() {
             run_file_command(pending_file_command);
             pending_file_command = 0;
         }
+        undo_step_end();
     } while (quit_requested == 0);
 }

@@ -4,6 +4,7 @@
 
 #include "core/boxes.h"
 #include "core/input.h"
+#include "core/undo.h"
 #include "driver/display_driver.h"
 #include "files/1p_post.h"
 #include "files/picture_loader.h"
@@ -12,6 +13,7 @@
 #include "imports/rendering_import.h"
 #include "imports/slide_import.h"
 #include "menu/file_dialog.h"
+#include "menu/item_actions.h"
 #include "menu/message_box.h"
 #include "menu/string_table.h"
 #include "platform/dos/dos_files.h"
@@ -223,6 +225,12 @@ void run_file_command(int16_t code) {
                 poll_input(mode_picture);
             break;
         }
+        case command_undo:
+        case command_redo:
+            // The sliders and swatches show colour 1 as it now is.
+            if (code == command_undo ? undo_step() : redo_step()) refresh_live_items();
+            wait_release();
+            break;
         default:
             break;
     }

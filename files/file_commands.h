@@ -7,6 +7,12 @@
 
 inline constexpr int file_name_bytes = 80;
 
+// Commands beyond the original range: undo and redo, and the PNG saves.
+enum : int16_t {
+    command_undo = 3100,
+    command_redo = 3101,
+};
+
 void run_file_command(int16_t code);
 
 // The directory text followed by the file-name text (and "." and the

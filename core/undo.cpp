@@ -1,0 +1,327 @@
+#include "core/undo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "core/palette.h"
+#include "driver/display_driver.h"
+
+namespace {
+
+struct colour_state {
+    rgb_entry colours[256];
+    int16_t first = 0, last = 0, length = 0;
+};
+
+bool same_colours(const colour_state& a, const colour_state& b) {
+    if (a.first != b.first || a.last != b.last || a.length != b.length) return false;
+    for (int i = 0; i < 256; ++i) {
+        const rgb_entry &p = a.colours[i], &q = b.colours[i];
+        if (p.red != q.red || p.green != q.green || p.blue != q.blue) return false;
+    }
+    return true;
+}
+
+colour_state current_colours() {
+    colour_state s;
+    std::copy(palette, palette + 256, s.colours);
+    s.first = range_first;
+    s.last = range_last;
+    s.length = range_length;
+    return s;
+}
+
+void put_colours(const colour_state& s) {
+    std::copy(s.colours, s.colours + 256, palette);
+    range_first = s.first;
+    range_last = s.last;
+    range_length = s.length;
+    upload_palette();
+}
+
+// The page as the driver stores it: `planes` planes of `rows` rows of
+// `words` 16-bit words, so that every layout is kept exactly.
+struct page_shape {
+    int planes = 0, rows = 0, words = 0, width = 0, pixels_per_word = 1;
+    bool operator==(const page_shape&) const = default;
+};
+
+page_shape current_shape() {
+    page_shape s;
+    s.pixels_per_word = pixels_per_word > 0 ? pixels_per_word : 1;
+    s.planes = packed_pixels != 0 ? 1 : std::clamp<int>(plane_count, 0, 8);
+    s.width = std::max<int>(picture_width, 0);
+    s.rows = std::max<int>(picture_height, 0);
+    s.words = (s.width + s.pixels_per_word - 1) / s.pixels_per_word;
+    return s;
+}
+
+struct step_record {
+    // Rows and word columns of the page that changed (none when row1 < row0).
+    int row0 = 0, row1 = -1, word0 = 0, word1 = -1;
+    std::vector<uint8_t> page_code;     // coded XOR of the rectangle, plane after plane
+    std::vector<colour_state> colours;  // empty, or the colours before and after
+    size_t bytes() const {
+        return sizeof(step_record) + page_code.capacity() +
+               colours.capacity() * sizeof(colour_state);
+    }
+};
+
+page_shape held_shape;
+std::vector<uint16_t> held_page;  // the page at the last step's end
+colour_state held_colours;
+bool held = false;
+std::deque<step_record> steps;
+size_t steps_done = 0;  // steps[0 .. steps_done - 1] can be taken back
+size_t bytes_held = 0;
+
+uint16_t* held_row(int plane, int row) {
+    return held_page.data() +
+           (static_cast<size_t>(plane) * held_shape.rows + row) * held_shape.words;
+}
+
+// Rows y0 .. y1 of word columns w0 .. w1 of one plane between the page and
+// `data`, row after row, in calls of at most the 64 KiB a far buffer holds.
+void transfer(bool to_page, int plane, int y0, int y1, int w0, int w1, uint16_t* data) {
+    const page_shape& s = held_shape;
+    int x0 = w0 * s.pixels_per_word;
+    int x1 = std::min((w1 + 1) * s.pixels_per_word, s.width) - 1;
+    size_t row_bytes = static_cast<size_t>(w1 - w0 + 1) * 2;
+    int per_call = std::max(1, static_cast<int>(65535 / row_bytes));
+    for (int y = y0; y <= y1; y += per_call) {
+        int last = std::min(y1, y + per_call - 1);
+        uint16_t* at = data + static_cast<size_t>(y - y0) * (w1 - w0 + 1);
+        size_t bytes = static_cast<size_t>(last - y + 1) * row_bytes;
+        auto a = static_cast<int16_t>(x0), b = static_cast<int16_t>(y);
+        auto c = static_cast<int16_t>(x1), d = static_cast<int16_t>(last);
+        auto p = static_cast<int16_t>(plane);
+        if (to_page)
+            drv_write_row(a, b, c, d, p, at, bytes);
+        else
+            drv_read_row(a, b, c, d, p, at, bytes);
+    }
+}
+
+// Run-length code of a byte string: a varint (count << 1 | run) and then
+// the run's one byte or the count literal bytes. Long runs of zeros, the
+// parts of a rectangle that did not change, cost a few bytes each.
+void put_varint(std::vector<uint8_t>& out, size_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+void encode(const uint8_t* data, size_t n, std::vector<uint8_t>& out) {
+    size_t literal = 0, i = 0;
+    auto flush = [&](size_t end) {
+        if (end > literal) {
+            put_varint(out, (end - literal) << 1);
+            out.insert(out.end(), data + literal, data + end);
+        }
+    };
+    while (i < n) {
+        size_t j = i + 1;
+        while (j < n && data[j] == data[i]) ++j;
+        if (j - i >= 4) {
+            flush(i);
+            put_varint(out, (j - i) << 1 | 1);
+            out.push_back(data[i]);
+            literal = j;
+        }
+        i = j;
+    }
+    flush(n);
+}
+
+// XORs the decoded bytes into `out`; false if the code does not fill it exactly.
+bool decode_xor(const std::vector<uint8_t>& code, uint8_t* out, size_t n) {
+    size_t at = 0, done = 0;
+    while (at < code.size()) {
+        size_t v = 0;
+        for (int shift = 0; at < code.size() && shift < 64; shift += 7) {
+            uint8_t b = code[at++];
+            v |= static_cast<size_t>(b & 0x7F) << shift;
+            if ((b & 0x80) == 0) break;
+        }
+        size_t count = v >> 1;
+        if (count > n - done) return false;
+        if (v & 1) {
+            if (at >= code.size()) return false;
+            uint8_t b = code[at++];
+            for (size_t k = 0; k < count; ++k) out[done + k] ^= b;
+        } else {
+            if (count > code.size() - at) return false;
+            for (size_t k = 0; k < count; ++k) out[done + k] ^= code[at + k];
+            at += count;
+        }
+        done += count;
+    }
+    return done == n;
+}
+
+void drop_oldest() {
+    bytes_held -= steps.front().bytes();
+    steps.pop_front();
+    if (steps_done > 0) --steps_done;
+}
+
+void keep_within_limits() {
+    while (steps.size() > static_cast<size_t>(undo_depth_limit)) drop_oldest();
+    while (bytes_held > undo_budget_bytes && steps.size() > 1) drop_oldest();
+}
+
+// The rectangle of the step and the held copy change places with the page:
+// the held copy is XORed with the record, then written back.
+bool apply(const step_record& r, bool forward) {
+    if (!held || current_shape() != held_shape) {
+        undo_reset();
+        return false;
+    }
+    if (r.row1 >= r.row0) {
+        const page_shape& s = held_shape;
+        int rows = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
+        size_t plane_words = static_cast<size_t>(rows) * words;
+        std::vector<uint16_t> rect(plane_words * s.planes);
+        for (int p = 0; p < s.planes; ++p)
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(rect.data() + p * plane_words + static_cast<size_t>(y) * words,
+                            held_row(p, r.row0 + y) + r.word0, static_cast<size_t>(words) * 2);
+        if (!decode_xor(r.page_code, reinterpret_cast<uint8_t*>(rect.data()), rect.size() * 2))
+            return false;
+        for (int p = 0; p < s.planes; ++p) {
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(held_row(p, r.row0 + y) + r.word0,
+                            rect.data() + p * plane_words + static_cast<size_t>(y) * words,
+                            static_cast<size_t>(words) * 2);
+            transfer(true, p, r.row0, r.row1, r.word0, r.word1, rect.data() + p * plane_words);
+        }
+    }
+    if (!r.colours.empty()) {
+        held_colours = r.colours[forward ? 1 : 0];
+        put_colours(held_colours);
+    }
+    return true;
+}
+
+}  // namespace
+
+void undo_reset() {
+    steps.clear();
+    steps_done = 0;
+    bytes_held = 0;
+    held_shape = current_shape();
+    const page_shape& s = held_shape;
+    held_page.assign(static_cast<size_t>(s.planes) * s.rows * s.words, 0);
+    held_page.shrink_to_fit();
+    if (s.rows > 0 && s.words > 0)
+        for (int p = 0; p < s.planes; ++p)
+            transfer(false, p, 0, s.rows - 1, 0, s.words - 1, held_row(p, 0));
+    held_colours = current_colours();
+    held = true;
+}
+
+void undo_step_begin() {
+    if (!held || current_shape() != held_shape) undo_reset();
+}
+
+void undo_step_end() {
+    if (!held || current_shape() != held_shape) {
+        undo_reset();
+        return;
+    }
+    const page_shape& s = held_shape;
+    step_record r;
+    r.row0 = s.rows;
+    r.word0 = s.words;
+    // Compare in bands, so that the comparison needs no second copy of the page.
+    const int band = std::max(1, std::min(s.rows, 65536 / std::max(1, s.words)));
+    std::vector<uint16_t> rows(static_cast<size_t>(band) * s.words);
+    for (int p = 0; p < s.planes; ++p) {
+        for (int y0 = 0; y0 < s.rows; y0 += band) {
+            int y1 = std::min(s.rows, y0 + band) - 1;
+            transfer(false, p, y0, y1, 0, s.words - 1, rows.data());
+            for (int y = y0; y <= y1; ++y) {
+                const uint16_t* now = rows.data() + static_cast<size_t>(y - y0) * s.words;
+                const uint16_t* was = held_row(p, y);
+                if (std::memcmp(now, was, static_cast<size_t>(s.words) * 2) == 0) continue;
+                int first = 0, last = s.words - 1;
+                while (now[first] == was[first]) ++first;
+                while (now[last] == was[last]) --last;
+                r.row0 = std::min(r.row0, y);
+                r.row1 = std::max(r.row1, y);
+                r.word0 = std::min(r.word0, first);
+                r.word1 = std::max(r.word1, last);
+            }
+        }
+    }
+    colour_state colours = current_colours();
+    bool colours_changed = !same_colours(colours, held_colours);
+    if (r.row1 < r.row0 && !colours_changed) return;
+
+    if (r.row1 >= r.row0) {
+        int height = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
+        size_t plane_words = static_cast<size_t>(height) * words;
+        std::vector<uint16_t> rect(plane_words * s.planes);
+        for (int p = 0; p < s.planes; ++p) {
+            uint16_t* now = rect.data() + p * plane_words;
+            transfer(false, p, r.row0, r.row1, r.word0, r.word1, now);
+            for (int y = 0; y < height; ++y) {
+                uint16_t* was = held_row(p, r.row0 + y) + r.word0;
+                uint16_t* row = now + static_cast<size_t>(y) * words;
+                for (int k = 0; k < words; ++k) {
+                    uint16_t after = row[k];
+                    row[k] = static_cast<uint16_t>(after ^ was[k]);
+                    was[k] = after;
+                }
+            }
+        }
+        encode(reinterpret_cast<const uint8_t*>(rect.data()), rect.size() * 2, r.page_code);
+        r.page_code.shrink_to_fit();
+    } else {
+        r.row0 = 0;
+        r.row1 = -1;
+    }
+    if (colours_changed) {
+        r.colours = {held_colours, colours};
+        held_colours = colours;
+    }
+    // A new change after undoing drops the steps that could be done again.
+    while (steps.size() > steps_done) {
+        bytes_held -= steps.back().bytes();
+        steps.pop_back();
+    }
+    bytes_held += r.bytes();
+    steps.push_back(std::move(r));
+    steps_done = steps.size();
+    keep_within_limits();
+}
+
+bool undo_step() {
+    if (steps_done == 0) return false;
+    if (!apply(steps[steps_done - 1], false)) return false;
+    --steps_done;
+    return true;
+}
+
+bool redo_step() {
+    if (steps_done >= steps.size()) return false;
+    if (!apply(steps[steps_done], true)) return false;
+    ++steps_done;
+    return true;
+}
+
+int undo_steps_held() {
+    return static_cast<int>(steps_done);
+}
+
+int redo_steps_held() {
+    return static_cast<int>(steps.size() - steps_done);
+}
+
+size_t undo_bytes_held() {
+    return bytes_held;
+}

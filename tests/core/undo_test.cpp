@@ -1,0 +1,202 @@
+// Undo and redo on the page in every layout: each step taken back gives the
+// page and palette exactly as they were, each step done again gives them as
+// they became; the depth, the budget and what a small step costs.
+#include "core/undo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/palette.h"
+#include "driver/display_driver.h"
+#include "platform/chart/chart_display.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+struct snapshot {
+    std::vector<uint8_t> pixels;
+    std::vector<int> colours;
+    int16_t first = 0, last = 0, length = 0;
+    bool operator==(const snapshot&) const = default;
+};
+
+snapshot take_snapshot() {
+    snapshot s;
+    const chart_page& page = chart_display().page;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) s.pixels.push_back(page.pixel(x, y));
+    for (const rgb_entry& e : palette) {
+        s.colours.push_back(e.red);
+        s.colours.push_back(e.green);
+        s.colours.push_back(e.blue);
+    }
+    s.first = range_first;
+    s.last = range_last;
+    s.length = range_length;
+    return s;
+}
+
+void fill(int x0, int y0, int x1, int y1, int colour) {
+    drv_set_mode(write_replace);
+    drv_set_colour(static_cast<int16_t>(colour));
+    drv_fill_rect(static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1),
+                  static_cast<int16_t>(y1));
+}
+
+void dot(int x, int y, int colour) {
+    drv_set_mode(write_replace);
+    drv_set_colour(static_cast<int16_t>(colour));
+    drv_plot(static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+class Undo : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        install_test_machine(
+            {"--screen=640x480", "--page=" + page_size(), "--layout=" + GetParam()});
+        build_default_palette();
+        range_first = 1;
+        range_last = 15;
+        range_length = 15;
+        undo_reset();
+    }
+    virtual std::string page_size() const { return "100x37"; }
+    // A step of its own, as the main loop brackets one event.
+    template <typename F>
+    void step(F change) {
+        undo_step_begin();
+        change();
+        undo_step_end();
+    }
+};
+
+// Steps of every kind: a dot, rectangles at the page's edges (a width that
+// is no whole number of words), an XOR over the whole page, the palette and
+// the range, and a step that changes both.
+TEST_P(Undo, EveryStepTakenBackAndDoneAgainGivesThePageAndPaletteExactly) {
+    const int top = colour_count - 1;
+    fill(0, 0, 99, 36, 1 % colour_count);
+    undo_reset();
+    std::vector<snapshot> states = {take_snapshot()};
+    step([] { dot(0, 0, 0); });
+    states.push_back(take_snapshot());
+    step([&] { fill(90, 30, 99, 36, 2 % colour_count); });
+    states.push_back(take_snapshot());
+    step([&] {
+        drv_set_mode(write_xor);
+        drv_set_colour(static_cast<int16_t>(top));
+        drv_fill_rect(0, 0, 99, 36);
+    });
+    states.push_back(take_snapshot());
+    step([&] {
+        palette[3] = rgb_entry{1, 2, 3};
+        palette[255] = rgb_entry{250, 251, 252};
+        range_first = 4;
+        range_last = 9;
+        range_length = 6;
+    });
+    states.push_back(take_snapshot());
+    step([&] {
+        palette[0] = rgb_entry{9, 9, 9};
+        fill(17, 5, 17, 5, 3 % colour_count);
+    });
+    states.push_back(take_snapshot());
+
+    for (size_t k = states.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(undo_step());
+        ASSERT_EQ(take_snapshot(), states[k - 1]) << "after taking back step " << k;
+    }
+    EXPECT_FALSE(undo_step());
+    EXPECT_EQ(take_snapshot(), states[0]);
+    for (size_t k = 1; k < states.size(); ++k) {
+        ASSERT_TRUE(redo_step());
+        ASSERT_EQ(take_snapshot(), states[k]) << "after doing step " << k << " again";
+    }
+    EXPECT_FALSE(redo_step());
+    EXPECT_EQ(take_snapshot(), states.back());
+}
+
+TEST_P(Undo, TheDisplayShowsTheRestoredColours) {
+    const int k = colour_count - 1;
+    const int16_t before = palette[k].red;
+    step([k] {
+        palette[k] = rgb_entry{10, 20, 30};
+        upload_palette();
+    });
+    ASSERT_EQ(chart_display().palette[k].red, 10);
+    ASSERT_TRUE(undo_step());
+    EXPECT_EQ(chart_display().palette[k].red, before);
+    EXPECT_NE(before, 10);
+}
+
+TEST_P(Undo, ANewChangeAfterUndoingDropsTheRedoSteps) {
+    step([] { dot(1, 1, 1); });
+    step([] { dot(2, 2, 1); });
+    ASSERT_TRUE(undo_step());
+    EXPECT_EQ(redo_steps_held(), 1);
+    step([] { dot(3, 3, 1); });
+    EXPECT_EQ(redo_steps_held(), 0);
+    EXPECT_FALSE(redo_step());
+    const chart_page& page = chart_display().page;
+    EXPECT_EQ(page.pixel(2, 2), 0);
+    EXPECT_EQ(page.pixel(3, 3), 1);
+    ASSERT_TRUE(undo_step());
+    ASSERT_TRUE(undo_step());
+    EXPECT_EQ(page.pixel(1, 1), 0);
+    EXPECT_FALSE(undo_step());
+}
+
+TEST_P(Undo, AStepThatChangesNothingIsNoStep) {
+    step([] {});
+    step([] {
+        // Drawn twice in XOR, as previews are: nothing is left.
+        drv_set_mode(write_xor);
+        drv_set_colour(1);
+        drv_fill_rect(0, 0, 50, 20);
+        drv_fill_rect(0, 0, 50, 20);
+    });
+    EXPECT_EQ(undo_steps_held(), 0);
+    EXPECT_FALSE(undo_step());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Undo,
+                         ::testing::Values("packed8", "packed4", "planar1", "planar2", "planar3",
+                                           "planar4", "planar8"));
+
+class UndoLargePage : public Undo {
+    std::string page_size() const override { return "2048x2048"; }
+};
+
+TEST_P(UndoLargePage, ADotCostsBytesNotAPage) {
+    step([] { dot(1000, 1000, 1); });
+    ASSERT_EQ(undo_steps_held(), 1);
+    EXPECT_LT(undo_bytes_held(), 512u);
+    ASSERT_TRUE(undo_step());
+    EXPECT_EQ(chart_display().page.pixel(1000, 1000), 0);
+}
+
+TEST_P(UndoLargePage, AWholePageOfOneColourCostsLittle) {
+    step([] { fill(0, 0, 2047, 2047, 1); });
+    EXPECT_LT(undo_bytes_held(), 4096u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UndoLargePage, ::testing::Values("packed8", "planar4"));
+
+class UndoDepth : public Undo {};
+
+TEST_P(UndoDepth, TheOldestStepsGoFirstBeyondTheDepth) {
+    const int steps = undo_depth_limit + 5;
+    for (int k = 0; k < steps; ++k) step([k] { dot(k % 100, k / 100, 1); });
+    EXPECT_EQ(undo_steps_held(), undo_depth_limit);
+    while (undo_step()) {
+    }
+    // The five oldest dots could no longer be taken back.
+    const chart_page& page = chart_display().page;
+    for (int k = 0; k < steps; ++k) EXPECT_EQ(page.pixel(k % 100, k / 100), k < 5 ? 1 : 0) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UndoDepth, ::testing::Values("packed8"));
+
+}  // namespace
