@@ -75,6 +75,18 @@ std::string twenty_lines() {
     return text + "H 8\nOther\n";
 }
 
+// The no-topic title may take the page string's 40 characters, not only a title's 30.
+TEST_F(HelpViewer, MissingTopicShowsString318UpTo40Characters) {
+    release_save_buffers();
+    dir.write("PAINT_MN.DAT", page_menu_file() + "S 318 " + repeat('n', 50) + "\n");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(load_menu_file());
+    testing::internal::GetCapturedStdout();
+    dir.write("PAINT_HP.DAT", "H 6\nSix\n");
+    show_help(7);
+    EXPECT_EQ(shown_page(), page{repeat('n', 40)});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelpViewerCase,
     ::testing::Values(
