@@ -91,9 +91,10 @@ struct slide_file {
     slide_file& fill(int16_t x, int16_t y) {
         return word(0xFD00).word(static_cast<uint16_t>(x)).word(static_cast<uint16_t>(y));
     }
-    // A solid fill: the start record, the vertices, the end record (y < 0).
+    // A solid fill: the start record, the vertices, the end record (both
+    // start and end with y < 0, as drafting programs write them).
     slide_file& polygon_of(const std::vector<std::pair<int, int>>& vertices) {
-        fill(0, 0);
+        fill(0, -1);
         for (auto [x, y] : vertices) fill(static_cast<int16_t>(x), static_cast<int16_t>(y));
         return fill(0, -1);
     }
