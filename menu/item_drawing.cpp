@@ -1,5 +1,6 @@
 #include "menu/item_drawing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/palette.h"
@@ -311,7 +312,9 @@ void draw_item(int16_t dx, int16_t dy, menu_item item) {
             fill_raised(r, item);
             colour(ink(item));
             enabled_look(item);
-            dab_whole_brush(word(r.cx), word(r.cy), item.param);
+            // A stamp larger than the button would paint past the menu.
+            dab_whole_brush(word(r.cx), word(r.cy), item.param,
+                            word(std::min(r.x1 - r.x0, r.y1 - r.y0) - 7));
             break;
         case kind_label:
             fill(r.x0, r.y0, r.x1, r.y1);
@@ -337,7 +340,9 @@ void draw_item(int16_t dx, int16_t dy, menu_item item) {
             colour(ink(item));
             drv_set_pattern(0xFFFF);
             if (picture_brush(brush_shape) && (stamp_width > 64 || stamp_height > 64)) break;
-            dab_whole_brush(word(r.cx), word(r.cy), brush_shape);
+            // A stretched stamp is shown no larger than the stamps shown as
+            // they are, for the same reason.
+            dab_whole_brush(word(r.cx), word(r.cy), brush_shape, 64);
             break;
         case kind_spray_preview:
             fill_raised(r, item);

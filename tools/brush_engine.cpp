@@ -61,11 +61,25 @@ int16_t stamp_spacing() {
     return word((stamp_width + stamp_height) / size);
 }
 
-void dab_whole_brush(int16_t x, int16_t y, int16_t shape) {
+void dab_whole_brush(int16_t x, int16_t y, int16_t shape, int16_t room) {
     int16_t count = stamp_spacing_count;
+    int16_t scaled = stamp_scaled, scaled_width = stamp_scaled_width,
+            scaled_height = stamp_scaled_height;
+    int32_t w = stamp_scaled ? stamp_scaled_width : stamp_width;
+    int32_t h = stamp_scaled ? stamp_scaled_height : stamp_height;
+    int32_t longest = w > h ? w : h;
+    bool stamp = shape == brush_stamp_opaque || shape == brush_stamp_transparent;
+    if (stamp && room > 0 && longest > room) {
+        stamp_scaled = 1;
+        stamp_scaled_width = word(w * room / longest > 0 ? w * room / longest : 1);
+        stamp_scaled_height = word(h * room / longest > 0 ? h * room / longest : 1);
+    }
     stamp_spacing_count = word(stamp_spacing() - 1);
     dab_brush(x, y, 0, 0, shape);
     stamp_spacing_count = count;
+    stamp_scaled = scaled;
+    stamp_scaled_width = scaled_width;
+    stamp_scaled_height = scaled_height;
 }
 
 void colour_step(int16_t& count, int16_t step) {

@@ -26,8 +26,9 @@ void dab_brush(int16_t x, int16_t y, int16_t dx, int16_t dy, int16_t shape);
 
 // One dab at rest that always shows the whole brush, a stamp too, whatever
 // the spacing of the stroke under way; for previews, which leave that
-// spacing as they found it.
-void dab_whole_brush(int16_t x, int16_t y, int16_t shape);
+// spacing as they found it. With room > 0 a stamp wider or taller than room
+// pixels is shown scaled down to fit, so that it stays inside its preview.
+void dab_whole_brush(int16_t x, int16_t y, int16_t shape, int16_t room = 0);
 
 // With colour stepping on and colour_1 inside the range: counts one dab in
 // `count`, and every `step` dabs moves colour_1 on by one (wrapping inside

@@ -433,6 +433,52 @@ TEST_F(Menus, StampButtonsShowTheWholeStampAtEveryOpening) {
     }
 }
 
+TEST_F(Menus, AStampLargerThanItsButtonIsShownInsideIt) {
+    // 300 by 250: drawn as it stands it would cover the menu and the picture
+    // around it, and stay there when the menu closes.
+    run("key R\ndrag 2 100 100 399 349\nclick 2 399 349\nwait 5000\n"
+        "key K\ndrag 2 100 100 399 349\nwait 5000\nmove 630 5\nwait 2\npage before.png\n"
+        "move 320 240\nkey F6\nmove 630 5\nwait 2\nshot menu.png\nkey Esc\nmove 630 5\n"
+        "wait 2\npage after.png\n");
+    EXPECT_EQ(shot("before.png").indexes, shot("after.png").indexes);
+    png_picture menu = shot("menu.png");
+    for (int16_t id : {int16_t{262}, int16_t{263}}) {
+        // Scaled to fit, 300 by 250 becomes 33 by 27 in the 41-pixel button;
+        // the white of the box is matched to interface colour 7, which also
+        // lights the button's two-pixel bevel.
+        const menu_item& item = menu_items[find_item(id)];
+        point c = at(204, id);
+        int hw = (item.x1 - item.x0) / 2 - 2, hh = (item.y1 - item.y0) / 2 - 2;
+        int stamp = 0;
+        for (int y = c.y - hh; y <= c.y + hh; ++y)
+            for (int x = c.x - hw; x <= c.x + hw; ++x) stamp += menu.at(x, y) == 7;
+        EXPECT_EQ(stamp, 33 * 27) << id;
+    }
+}
+
+TEST_F(Menus, AStretchedStampStaysInsideTheBrushPreview) {
+    // A 20 by 20 stamp stretched to 200 by 200 with the stamp brush chosen:
+    // the preview of the brushes menu must not paint past the menu.
+    run("key R\ndrag 2 100 100 119 119\nclick 2 119 119\nwait 5000\n"
+        "key K\ndrag 2 100 100 119 119\nwait 5000\n" +
+        click(1, {320, 240}) + click(1, at(200, 128)) + "drag 2 300 100 500 300\nwait 50\n" +
+        "move 320 240\nkey F2\n" + click(1, at(201, 170)) +
+        "key Esc\nmove 630 5\nwait 2\npage before.png\nmove 320 240\nkey F2\nmove 630 5\n"
+        "wait 2\nshot menu.png\nkey Esc\nmove 630 5\nwait 2\npage after.png\n");
+    EXPECT_EQ(shot("before.png").indexes, shot("after.png").indexes);
+    // Shown 64 by 64, white matched to interface colour 7 as above (which
+    // also lights a few pixels of the bevel under the stamp's edge).
+    png_picture menu = shot("menu.png");
+    const menu_item& preview = menu_items[find_item(175)];
+    point c = at(201, 175);
+    int hw = (preview.x1 - preview.x0) / 2, hh = (preview.y1 - preview.y0) / 2 - 2;
+    int stamp = 0;
+    for (int y = c.y - hh; y <= c.y + hh; ++y)
+        for (int x = c.x - hw; x <= c.x + hw; ++x) stamp += menu.at(x, y) == 7;
+    EXPECT_GE(stamp, 64 * 64);
+    EXPECT_LE(stamp, 64 * 64 + 2 * (64 + 72));
+}
+
 TEST_F(Menus, WAndEChooseTheConsoleOnlyToolsInEitherCase) {
     // Plain letters: a key typed with Alt held asks for the item's help.
     for (const char* keys : {"we", "WE"}) {

@@ -139,8 +139,11 @@ TEST_F(stamp_cells, APreviewDabLeavesTheStrokesSpacingAsItWas) {
     stamp_spacing_count = 0;
     dab_brush(100, 100, 1, 0, brush_stamp_opaque);
     dab_brush(100, 100, 1, 0, brush_stamp_opaque);
+    stamp_scaled = 0;
     dab_whole_brush(300, 300, brush_stamp_transparent);
+    dab_whole_brush(300, 300, brush_stamp_opaque, 4);  // shown scaled to 4 by 4
     EXPECT_EQ(stamp_spacing_count, 2);
+    EXPECT_EQ(stamp_scaled, 0);
     // The stroke paints on its fourth dab, as it would have without the preview.
     dab_brush(100, 100, 1, 0, brush_stamp_opaque);
     EXPECT_EQ(stamp_spacing_count, 3);
