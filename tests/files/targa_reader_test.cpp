@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/input.h"
@@ -84,8 +85,9 @@ protected:
             for (int x = 0; x < p.width; ++x) {
                 const int y = p.height - 1 - t;
                 const uint8_t* c = p.at(x, t);
+                // The driver takes colours past the display's last as its last.
                 ASSERT_EQ(pixel(x, y),
-                          expected_index(mode, c[0], c[1], c[2], x, y) & (colour_count - 1))
+                          std::min(expected_index(mode, c[0], c[1], c[2], x, y), colour_count - 1))
                     << x << "," << y;
             }
     }
@@ -150,6 +152,8 @@ TEST_F(TargaReader, OtherProgramsFilesLoadInEveryPaletteMode) {
         {"packed4", flag_targa_load, 2},
         {"planar4", 0, 3},
         {"packed8", 0, 4},
+        {"planar1", flag_targa_load, 2},
+        {"planar3", 0, 3},
     };
     for (const auto& m : modes) {
         start(m.layout);

@@ -94,6 +94,30 @@ TEST_F(TargaWriter, OtherProgramsReadTheColoursOfTheWeights) {
     }
 }
 
+// The rows come through the row read-back on every display layout.
+TEST_F(TargaWriter, EveryDisplayLayout) {
+    for (const char* layout : {"planar1", "planar2", "planar3", "planar8", "packed4"}) {
+        SCOPED_TRACE(layout);
+        start(layout);
+        paint_pattern();
+        const rect a{13, 2, 40, 21};
+        for (int16_t mode : {targa_plain, targa_half_size, targa_smoothed}) {
+            std::vector<uint8_t> memory(8192);
+            memory_sink sink(memory.data(), memory.size());
+            ASSERT_TRUE(write_targa(sink, mode, a));
+            // The file's bytes as a picture, top row first.
+            rgb_picture p{le16(memory, 12), le16(memory, 14), {}};
+            for (int t = 0; t < p.height; ++t)
+                for (int k = 0; k < p.width; ++k) {
+                    const uint8_t* b = memory.data() + 18 + 3 * ((p.height - 1 - t) * p.width + k);
+                    p.rgb.insert(p.rgb.end(), {b[2], b[1], b[0]});
+                }
+            expect_picture(p, mode, a, mode == targa_half_size ? 11 : 28,
+                           mode == targa_half_size ? 7 : 20);
+        }
+    }
+}
+
 TEST_F(TargaWriter, RegionsAtTheEdgesOfTheFilters) {
     struct region_case {
         const char* what;

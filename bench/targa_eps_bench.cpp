@@ -1,0 +1,87 @@
+// Writing and reading a 2048 x 2048 Targa file and writing a 2048 x 2048 EPS
+// file through the stand-in DOS files, on a packed 8-bit display.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/input.h"
+#include "core/palette.h"
+#include "core/program_entry.h"
+#include "driver/display_driver.h"
+#include "files/1p_post.h"
+#include "files/targa_reader.h"
+#include "files/targa_writer.h"
+#include "platform/chart/chart_display.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/machine.h"
+#include "tools/brush_state.h"
+
+namespace {
+
+constexpr int side = 2048;
+
+std::string bench_directory() {
+    static std::string dir = [] {
+        auto path = std::filesystem::temp_directory_path() / "zpaint-targa-bench";
+        std::filesystem::create_directories(path);
+        return path.string();
+    }();
+    return dir;
+}
+
+void install_picture() {
+    std::string error;
+    if (!install_machine({"--layout=packed8", "--screen=1024x768", "--page=2048x2048"}, error))
+        std::abort();
+    if (!init_display()) std::abort();
+    dos_reset(bench_directory().c_str());
+    auto& page = chart_display_for_tests().page;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            page.set_pixel(x, y,
+                           static_cast<uint8_t>(x < 1024 ? (x / 64 + y / 64) : (x * 7 + y * 3)));
+}
+
+const rect whole{0, 0, side - 1, side - 1};
+
+void BM_TargaWrite(benchmark::State& state) {
+    install_picture();
+    const int16_t mode = static_cast<int16_t>(state.range(0));
+    for (auto _ : state) {
+        if (write_targa_file(mode, whole, "C:\\BENCH.TGA") != 0) state.SkipWithError("failed");
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void BM_TargaRead(benchmark::State& state) {
+    install_picture();
+    if (write_targa_file(targa_plain, whole, "C:\\BENCH.TGA") != 0) state.SkipWithError("failed");
+    drawing_flags = static_cast<int16_t>(state.range(0));
+    scroll_margin = 32767;  // no placement
+    for (auto _ : state) {
+        rect area{};
+        if (read_targa_file(area, "C:\\BENCH.TGA") != 0) state.SkipWithError("failed");
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void BM_EpsWrite(benchmark::State& state) {
+    install_picture();
+    const int16_t mode = static_cast<int16_t>(state.range(0));
+    for (auto _ : state) write_eps_file(whole, "C:\\BENCH.EPS", mode);
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+// Writer modes 2 plain, 3 half size, 4 smoothed; reading in greys (0) and
+// into the colour cube with the dither (8); EPS grey (0) and colour (1).
+BENCHMARK(BM_TargaWrite)
+    ->Arg(targa_plain)
+    ->Arg(targa_half_size)
+    ->Arg(targa_smoothed)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargaRead)->Arg(0)->Arg(flag_targa_load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EpsWrite)->Arg(eps_grey)->Arg(eps_colour)->Unit(benchmark::kMillisecond);
+
+}  // namespace
