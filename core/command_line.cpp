@@ -57,30 +57,26 @@ void read_picture_option(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         const char* a = argv[i];
         if (option_letter(a) != 'R') continue;
-        char directory[path_room] = {};
-        if (std::strlen(a) > 3) std::snprintf(directory, sizeof directory, "%s", a + 3);
-        std::strncat(directory, "\\", sizeof directory - std::strlen(directory) - 1);
-        write_string(351, directory);
+        const char* directory = std::strlen(a) > 3 ? a + 3 : "";
         const char* next = argv[i + 1];
-        char name[path_room] = {};
-        size_t next_length = std::strlen(next);
-        if (next_length > 0) {
-            size_t keep = next_length - 1 < sizeof name - 1 ? next_length - 1 : sizeof name - 1;
-            std::memcpy(name, next, keep);
-        }
-        write_string(603, name);
-        // The path is built from the texts as the table holds them; one that
-        // would not fit in 79 characters is refused rather than cut, so that
-        // no other file is opened by mistake.
-        const char* held_directory = lookup_string(351);
-        const char* held_name = lookup_string(603);
-        if (std::strlen(held_directory) + std::strlen(held_name) > path_room - 1) {
-            message_box(402, 1, held_name);
+        const size_t directory_length = std::strlen(directory) + 1;  // and the backslash
+        const size_t name_length = next[0] != 0 ? std::strlen(next) - 1 : 0;
+        char path[path_room] = {};
+        std::snprintf(path, sizeof path, "%s\\%.*s", directory, static_cast<int>(name_length),
+                      next);
+        // A directory or name cut to its string's room, or a path cut to 79
+        // characters, would open another file: such a picture is refused.
+        if (static_cast<int>(directory_length) > string_capacity(351) ||
+            static_cast<int>(name_length) > string_capacity(603) ||
+            directory_length + name_length > path_room - 1) {
+            message_box(402, 1, path);
             continue;
         }
-        char path[path_room] = {};
-        std::strcat(path, held_directory);
-        std::strcat(path, held_name);
+        char held[path_room] = {};
+        std::snprintf(held, sizeof held, "%s\\", directory);
+        write_string(351, held);
+        std::snprintf(held, sizeof held, "%.*s", static_cast<int>(name_length), next);
+        write_string(603, held);
         rect area{0, 0, 32767, 32767};
         load_picture_file(area, path, load_interactive);
     }

@@ -14,6 +14,7 @@
 #include "driver/display_driver.h"
 #include "driver/picture_row.h"
 #include "files/picture_loader.h"
+#include "files/picture_writer.h"
 #include "menu/file_dialog.h"
 #include "menu/menu_file.h"
 #include "menu/menu_tables.h"
@@ -123,6 +124,7 @@ void show_title() {
     drv_set_pattern(0xFFFF);
     drv_fill_rect(0, 0, 15, 15);
     drv_clear(0);
+    keep_palette_for_restore();
 }
 
 int program_main(int argc, char** argv) {

@@ -17,6 +17,7 @@
 #include "menu/message_box.h"
 #include "menu/string_table.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_stream.h"
 #include "tools/brush_state.h"
 #include "tools/region_tools.h"
 #include "tools/tool_state.h"
@@ -58,8 +59,21 @@ void extend_stamp_entry() {
     if (text != nullptr) add_default_extension(text, "DPI", string_capacity(607) + 1);
 }
 
+// The loader is silent about a missing file outside ordinary loads (the title
+// and every dab of the stamp brush rely on it): a command that names a file
+// to read says so itself.
+void tell_when_missing(const char* name) {
+    dos_stream* stream = dos_fopen(name, "rb");
+    if (stream == nullptr) {
+        message_box(message_cannot_open, box_show_extra, name);
+        return;
+    }
+    dos_fclose(stream);
+}
+
 // The stamp's colour map and size, read from the file without painting.
 void read_stamp_size(const char* name) {
+    tell_when_missing(name);
     stamp_in_memory = 0;
     colour_map[0] = -1;
     rect area{};
@@ -211,6 +225,7 @@ void run_file_command(int16_t code) {
         case 3041:
             if (build_file_name(name, directory_pictures, 840, nullptr, message_cannot_open)) {
                 rect area{};
+                tell_when_missing(name);
                 load_picture_file(area, name, load_palette_only);
             }
             done();

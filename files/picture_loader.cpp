@@ -124,6 +124,21 @@ void planes_to_packed(int words, int q) {
     }
 }
 
+namespace {
+
+// One stored row read and dropped, in the file's coding; the row buffer is
+// free again once a row has been written.
+bool pass_over_stored_row(reader& in, byte_source& source, int compression, int rowbytes) {
+    if (compression == 0) return in.pass_over(static_cast<uint32_t>(rowbytes));
+    if (compression == 1) return decode_byterun1(source, row_buffer, static_cast<size_t>(rowbytes));
+    uint8_t length[2];
+    if (!in.bytes(length, 2)) return false;
+    const uint16_t c = get_le16(length);
+    return c <= row_buffer_bytes && in.pass_over(c);
+}
+
+}  // namespace
+
 int16_t read_picture(byte_source& source, rect& area, const char* name, int16_t mode) {
     reader in{source};
     const int16_t entry_planes = plane_count, entry_ppw = pixels_per_word;
@@ -254,6 +269,9 @@ int16_t read_picture(byte_source& source, rect& area, const char* name, int16_t 
     }
 
     const int stored_rows = packed ? 1 : planes;
+    // Brushes and stencils carry a mask plane after the planes of each row
+    // (masking 1); it is no picture data and is passed over.
+    const bool mask_plane = ilbm && bmhd_store[9] == 1;
     const bool visible = vis_w > 0 && vis_h > 0;
     for (int j = 0; visible && j < vis_h; ++j) {
         if (key_waiting()) break;
@@ -340,6 +358,8 @@ int16_t read_picture(byte_source& source, rect& area, const char* name, int16_t 
                               room);
             }
         }
+        if (mask_plane && !pass_over_stored_row(in, source, compression, file_rowbytes))
+            return bad_file();
     }
 
     if (stamp) {

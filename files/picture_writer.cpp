@@ -21,7 +21,10 @@ rgb_entry saved_palette[256];
 namespace {
 
 constexpr int32_t header_bytes = 56;  // FORM .. BMHD, CMAP and BODY headers
-constexpr char temporary_name[] = "ZPSAVE.$$$";
+// The temporary file is created only where no file is: the first free name
+// of ZPSAV000.$$$ to ZPSAV999.$$$.
+constexpr char temporary_stem[] = "ZPSAV";
+constexpr int temporary_names = 1000;
 
 bool write_bytes(byte_sink& sink, const void* data, size_t count) {
     return sink.write(data, count);
@@ -37,16 +40,29 @@ bool write_long(byte_sink& sink, uint32_t value) {
     return sink.write(bytes, 4);
 }
 
-// The temporary file's name: the target's directory and a fixed 8.3 name.
-bool temporary_path(const char* name, char (&out)[dos_path_room]) {
+// The temporary file's name: the target's directory and a numbered 8.3 name.
+bool temporary_path(const char* name, int number, char (&out)[dos_path_room]) {
     size_t directory = 0;
     for (size_t i = 0; name[i] != 0; ++i) {
         if (name[i] == '\\' || name[i] == '/' || name[i] == ':') directory = i + 1;
     }
-    if (directory + sizeof temporary_name > sizeof out) return false;
+    char own[dos_name_room];
+    std::snprintf(own, sizeof own, "%s%03d.$$$", temporary_stem, number % temporary_names);
+    if (directory + std::strlen(own) + 1 > sizeof out) return false;
     std::memcpy(out, name, directory);
-    std::memcpy(out + directory, temporary_name, sizeof temporary_name);
+    std::memcpy(out + directory, own, std::strlen(own) + 1);
     return true;
+}
+
+// A new temporary file beside the target, never one that was there before.
+dos_stream* create_temporary(const char* name, char (&temporary)[dos_path_room]) {
+    for (int n = 0; n < temporary_names; ++n) {
+        if (!temporary_path(name, n, temporary)) return nullptr;
+        dos_stream* stream = dos_fopen(temporary, "wbx", dos_stream_buffer_max);
+        if (stream != nullptr) return stream;
+        if (dos_last_error() != dos_error_file_exists) return nullptr;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -139,11 +155,7 @@ bool write_picture(byte_sink& sink, const rect& area, int16_t save_mode) {
 int16_t save_picture_file(const rect& area, const char* name, int16_t save_mode) {
     listing_current = 0;
     char temporary[dos_path_room];
-    if (!temporary_path(name, temporary)) {
-        message_box(404, box_show_extra, name);
-        return -1;
-    }
-    dos_stream* stream = dos_fopen(temporary, "wb", dos_stream_buffer_max);
+    dos_stream* stream = create_temporary(name, temporary);
     if (stream == nullptr) {
         message_box(404, box_show_extra, name);
         return -1;
@@ -156,12 +168,18 @@ int16_t save_picture_file(const rect& area, const char* name, int16_t save_mode)
         message_box(written ? 406 : 404, box_show_extra, name);
         return -1;
     }
+    // A target that cannot be written (read-only, a directory, a name the
+    // host refuses) is a file that cannot be opened, and keeps what it held.
     if (dos_replace(temporary, name) != 0) {
         dos_delete(temporary);
-        message_box(406, box_show_extra, name);
+        message_box(404, box_show_extra, name);
         return -1;
     }
     return 0;
+}
+
+void keep_palette_for_restore() {
+    for (int j = 0; j < 256; ++j) saved_palette[j] = palette[j];
 }
 
 void add_default_extension(char* name, const char* extension, int room) {

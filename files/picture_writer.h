@@ -25,10 +25,15 @@ extern uint8_t row_buffer[row_buffer_bytes];
 // The palette as it was when a picture was saved or a palette loaded.
 extern rgb_entry saved_palette[256];
 
+// saved_palette = the whole palette: what Restore brings back until a picture
+// is loaded or saved (the colours shown once start-up is over).
+void keep_palette_for_restore();
+
 // Writes the rectangle and the palette into the file through a temporary file
-// beside it, which takes the file's place only when complete. Returns 0, or
-// -1 after message 404 (or 406 when the file could not be closed or put in
-// place); the old file is then untouched.
+// beside it, created new under a name no file has, which takes the file's
+// place only when complete. Returns 0, or -1 after message 404 (also for a
+// target that cannot be replaced) or 406 (the file could not be closed); the
+// old file is then untouched.
 int16_t save_picture_file(const rect& area, const char* name, int16_t save_mode);
 
 // The same file written into a sink; false when a write failed.

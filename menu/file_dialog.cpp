@@ -1,11 +1,13 @@
 #include "menu/file_dialog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "menu/item_actions.h"
 #include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
+#include "menu/message_box.h"
 #include "menu/string_table.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_drives.h"
@@ -30,6 +32,7 @@ constexpr int16_t label_kind = 617;
 constexpr int row_count = 5;
 constexpr int name_length = 12;
 constexpr int max_directory_length = 63;
+constexpr int16_t message_cannot_open = 402;
 
 struct field_row {
     int16_t field;
@@ -221,7 +224,7 @@ void current_dir_path(char* text) {
     text[length] = 0;
 }
 
-void enter_dir(char* path, const char* name) {
+bool enter_dir(char* path, const char* name) {
     size_t length = strnlen(path, max_directory_length);
     if (std::strcmp(name, "..") == 0) {
         // Cut after the second-to-last backslash; a root stays as it is.
@@ -233,16 +236,15 @@ void enter_dir(char* path, const char* name) {
             }
         }
         if (before < length && last < length) path[before + 1] = 0;
-        return;
+        return true;
     }
-    size_t name_size = std::strlen(name);
-    char joined[max_directory_length + file_entry_bytes + 2];
-    std::memcpy(joined, path, length);
-    std::memcpy(joined + length, name, name_size);
-    joined[length + name_size] = '\\';
-    size_t total = std::min(length + name_size + 1, static_cast<size_t>(max_directory_length));
-    std::memcpy(path, joined, total);
-    path[total] = 0;
+    // A cut path would name another folder, without its last backslash.
+    size_t name_size = strnlen(name, file_entry_bytes);
+    if (length + name_size + 1 > static_cast<size_t>(max_directory_length)) return false;
+    std::memcpy(path + length, name, name_size);
+    path[length + name_size] = '\\';
+    path[length + name_size + 1] = 0;
+    return true;
 }
 
 void file_dialog(int16_t operation, int16_t argument, int16_t field_id) {
@@ -313,7 +315,12 @@ void file_dialog(int16_t operation, int16_t argument, int16_t field_id) {
             } else if ((file_entry_flags[e] & dos_attribute_directory) != 0) {
                 char name[file_entry_bytes];
                 std::memcpy(name, entry, file_entry_bytes);
-                enter_dir(directory, name);
+                if (!enter_dir(directory, name)) {
+                    char longer[max_directory_length + file_entry_bytes + 2];
+                    std::snprintf(longer, sizeof longer, "%s%s\\", directory, name);
+                    message_box(message_cannot_open, box_show_extra, longer);
+                    return;
+                }
                 write_string(directory_id, directory);
                 build_listing(directory, mask);
                 fill_list_rows();

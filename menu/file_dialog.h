@@ -32,5 +32,6 @@ void fill_list_rows();
 void list_drives();
 // "C:\ART\OLD\" for the current drive, into `text` (at least 64 bytes).
 void current_dir_path(char* text);
-// Into the subdirectory `name` of `path` (64 bytes), or out of it for "..".
-void enter_dir(char* path, const char* name);
+// Into the subdirectory `name` of `path` (64 bytes), or out of it for "..";
+// false, with the path unchanged, when the result would pass 63 characters.
+bool enter_dir(char* path, const char* name);

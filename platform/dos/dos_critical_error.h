@@ -19,6 +19,7 @@ enum : int {
     dos_error_invalid_drive = 15,
     dos_error_not_same_device = 17,
     dos_error_no_more_files = 18,
+    dos_error_file_exists = 80,
     dos_error_fail_on_int24 = 0x53,
 };
 

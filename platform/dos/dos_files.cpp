@@ -86,6 +86,17 @@ int attempt_create(const char* name, dos_path_info& path, int* fd) {
     return open_host(path, O_RDWR | O_CREAT | O_TRUNC, dos_transfer::write, fd);
 }
 
+int attempt_create_new(const char* name, dos_path_info& path, int* fd) {
+    const int code = dos_parse_path(name, dos_lookup::create, &path);
+    if (code != dos_ok) return code;
+    if (path.exists) return dos_error_file_exists;
+    const int result =
+        open_host(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, dos_transfer::write, fd);
+    // Someone made it meanwhile.
+    if (result != dos_ok && errno == EEXIST) return dos_error_file_exists;
+    return result;
+}
+
 int take_handle(int index, int fd, int access, int drive) {
     handles[index] = handle_slot{fd, access, drive};
     return index + dos_first_handle;
@@ -134,6 +145,17 @@ int dos_create(const char* path) {
     int fd = -1;
     const int code =
         dos_with_retries(dos_transfer::write, [&] { return attempt_create(path, info, &fd); });
+    if (code != dos_ok) return dos_fail(code);
+    return take_handle(index, fd, dos_open_read_write, info.drive);
+}
+
+int dos_create_new(const char* path) {
+    const int index = free_slot();
+    if (index < 0) return dos_fail(dos_error_too_many_open_files);
+    dos_path_info info;
+    int fd = -1;
+    const int code =
+        dos_with_retries(dos_transfer::write, [&] { return attempt_create_new(path, info, &fd); });
     if (code != dos_ok) return dos_fail(code);
     return take_handle(index, fd, dos_open_read_write, info.drive);
 }

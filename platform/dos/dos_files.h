@@ -21,6 +21,10 @@ int dos_open(const char* path, int access);
 // Creates a file, or truncates an existing one, for reading and writing.
 int dos_create(const char* path);
 
+// Creates a file that must not exist yet (DOS function 5Bh): an existing
+// entry of that name, in any case, fails with error 80 and is left alone.
+int dos_create_new(const char* path);
+
 // Gives the bytes read, 0 at the end of the file.
 int32_t dos_read(int handle, void* buffer, int32_t count);
 

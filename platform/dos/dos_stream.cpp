@@ -137,18 +137,23 @@ bool write_char(dos_stream* s, unsigned char c) {
     return put_byte(s, c);
 }
 
-bool parse_mode(const char* mode, bool* reading, bool* plus, bool* text) {
+bool parse_mode(const char* mode, bool* reading, bool* plus, bool* text, bool* exclusive) {
     if (mode == nullptr || (mode[0] != 'r' && mode[0] != 'w')) return false;
     *reading = mode[0] == 'r';
     *plus = false;
+    *exclusive = false;
     bool binary = false;
     bool text_letter = false;
     for (const char* c = mode + 1; *c != '\0'; ++c) {
-        bool* seen = *c == '+' ? plus : *c == 'b' ? &binary : *c == 't' ? &text_letter : nullptr;
+        bool* seen = *c == '+'   ? plus
+                     : *c == 'b' ? &binary
+                     : *c == 't' ? &text_letter
+                     : *c == 'x' ? exclusive
+                                 : nullptr;
         if (seen == nullptr || *seen) return false;
         *seen = true;
     }
-    if (binary && text_letter) return false;
+    if ((binary && text_letter) || (*exclusive && *reading)) return false;
     *text = !binary;
     return true;
 }
@@ -159,7 +164,8 @@ dos_stream* dos_fopen(const char* path, const char* mode, int32_t buffer_size) {
     bool reading = false;
     bool plus = false;
     bool text = false;
-    if (!parse_mode(mode, &reading, &plus, &text)) {
+    bool exclusive = false;
+    if (!parse_mode(mode, &reading, &plus, &text, &exclusive)) {
         dos_set_last_error(dos_error_invalid_access);
         return nullptr;
     }
@@ -174,8 +180,9 @@ dos_stream* dos_fopen(const char* path, const char* mode, int32_t buffer_size) {
         dos_set_last_error(dos_error_too_many_open_files);
         return nullptr;
     }
-    const int handle =
-        reading ? dos_open(path, plus ? dos_open_read_write : dos_open_read) : dos_create(path);
+    const int handle = reading     ? dos_open(path, plus ? dos_open_read_write : dos_open_read)
+                       : exclusive ? dos_create_new(path)
+                                   : dos_create(path);
     if (handle < 0) return nullptr;
     s->in_use = true;
     s->can_read = reading || plus;

@@ -13,7 +13,8 @@ constexpr int dos_eof = -1;
 
 struct dos_stream;
 
-// mode: "r", "w" or "r+", "w+", then "b" or "t" (no letter: text, as on DOS).
+// mode: "r", "w" or "r+", "w+", then "b" or "t" (no letter: text, as on DOS);
+// an "x" after a "w" creates only a file that does not exist yet (error 80).
 // A buffer size outside 1..16384 gets the default, or the maximum when larger.
 // nullptr when the file cannot be opened (dos_last_error() tells), the mode is
 // unknown (12) or every stream is in use (4).

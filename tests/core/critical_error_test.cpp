@@ -1,5 +1,5 @@
-// The DOS critical-error notice: shown through the notice box with the
-// drive, then the operation is retried.
+// The DOS critical-error notice: asked through the question box with the
+// drive; yes retries the operation, no (or Esc) gives it up.
 #include "core/critical_error.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/program_entry.h"
+#include "files/picture_writer.h"
 #include "menu/menu_file.h"
 #include "menu/string_table.h"
 #include "platform/bios/bios_keyboard.h"
@@ -19,17 +20,19 @@
 
 namespace {
 
-// Acknowledges each notice with Esc, and puts the missing drive's directory
-// in place after the first.
+// Answers the first notice with `answer`, and puts the missing drive's directory
+// in place after the first when told to.
 class user_at_the_drive : public presenter {
 public:
-    explicit user_at_the_drive(std::string directory) : directory_(std::move(directory)) {}
+    user_at_the_drive(std::string directory, const char* answer, bool mends)
+        : directory_(std::move(directory)), answer_(answer), mends_(mends) {}
     void keyboard_polled() override {
         ++polls;
         if (polls % 20 == 0 && bios_buffer_empty()) {
-            bios_push_key(key_for_name("Esc", 0));
+            // The first key answers the question; Esc closes what follows.
+            bios_push_key(key_for_name(acknowledged == 0 ? answer_ : "Esc", 0));
             ++acknowledged;
-            std::filesystem::create_directory(directory_);
+            if (mends_) std::filesystem::create_directory(directory_);
         }
         if (polls > 10000) std::abort();
     }
@@ -38,19 +41,31 @@ public:
 
 private:
     std::string directory_;
+    const char* answer_;
+    bool mends_;
 };
 
-TEST(CriticalError, NoticeNamesTheDriveAndTheOperationIsRetried) {
+class CriticalError : public ::testing::Test {
+protected:
+    void SetUp() override {
+        install_data_files(dir);
+        dos_reset(dir.path().c_str());
+        install_test_machine();
+        ASSERT_TRUE(init_display());
+        ASSERT_TRUE(load_menu_file());
+        // Drive D: is mapped to a directory that is not there: "drive not ready".
+        ASSERT_TRUE(dos_map_drive('D', dir.file("disk").c_str()));
+        dos_set_critical_handler(on_critical_error);
+    }
+    void TearDown() override {
+        set_presenter(nullptr);
+        dos_set_critical_handler(nullptr);
+    }
     temporary_directory dir;
-    install_data_files(dir);
-    dos_reset(dir.path().c_str());
-    install_test_machine();
-    ASSERT_TRUE(init_display());
-    ASSERT_TRUE(load_menu_file());
-    // Drive D: is mapped to a directory that is not there: "drive not ready".
-    ASSERT_TRUE(dos_map_drive('D', dir.file("disk").c_str()));
-    dos_set_critical_handler(on_critical_error);
-    user_at_the_drive user(dir.file("disk"));
+};
+
+TEST_F(CriticalError, NoticeNamesTheDriveAndYesRetries) {
+    user_at_the_drive user(dir.file("disk"), "y", true);
     set_presenter(&user);
     int handle = dos_create("D:\\NEW.DPI");
     set_presenter(nullptr);
@@ -61,6 +76,22 @@ TEST(CriticalError, NoticeNamesTheDriveAndTheOperationIsRetried) {
     EXPECT_STREQ(lookup_string(328), "D:");
     dos_close(handle);
     EXPECT_TRUE(std::filesystem::exists(dir.file("disk/NEW.DPI")));
+}
+
+TEST_F(CriticalError, NoOrEscCancelsAndTheOperationFailsWithItsOwnMessage) {
+    for (const char* answer : {"n", "Esc"}) {
+        SCOPED_TRACE(answer);
+        user_at_the_drive user(dir.file("disk"), answer, false);
+        set_presenter(&user);
+        rect area{0, 0, 15, 15};
+        EXPECT_EQ(save_picture_file(area, "D:\\NEW.DPI", save_display_layout), -1);
+        set_presenter(nullptr);
+        // Asked once, given up, and the save's own notice closed.
+        EXPECT_EQ(user.acknowledged, 2);
+        EXPECT_EQ(std::string(lookup_string(327)), std::string(lookup_string(404)).substr(0, 40));
+        EXPECT_STREQ(lookup_string(328), "D:\\NEW.DPI");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("disk")));
+    }
 }
 
 }  // namespace

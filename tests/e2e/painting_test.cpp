@@ -359,4 +359,23 @@ TEST_F(Painting, OnALargePageFiguresLandUnderTheMouse) {
     EXPECT_EQ(got, expected);
 }
 
+TEST_F(Painting, ACutThatCannotBeSavedLeavesTheRegion) {
+    // The clip file cannot be written: a folder has its name.
+    std::filesystem::create_directory(dir.file("DEFAULT.DPI"));
+    run("key R\n" + figure(100, 100, 200, 180) + "move 639 0\nwait 3\npage before.png\n" +
+        "key X\ndrag 2 " + at(120, 120) + " " + at(180, 160) + "\n" + after_figure +
+        "move 639 0\nwait 3\nshot notice.png\nkey Esc\nwait 3\n");
+    png_picture before, notice;
+    ASSERT_TRUE(read_png(dir.file("before.png"), before));
+    ASSERT_TRUE(read_png(dir.file("notice.png"), notice));
+    int differ = 0, shown = 0;
+    for (size_t i = 0; i < page.indexes.size(); ++i) {
+        differ += page.indexes[i] != before.indexes[i];
+        shown += notice.indexes[i] != before.indexes[i];
+    }
+    EXPECT_EQ(differ, 0);     // the box is whole again
+    EXPECT_GT(shown, 10000);  // and the failure was told
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("DEFAULT.DPI")));
+}
+
 }  // namespace

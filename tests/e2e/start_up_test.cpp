@@ -253,4 +253,30 @@ TEST_F(StartUp, ShiftHoldsTheColumnAndCtrlTheRow) {
     EXPECT_EQ(stroke_column(shot("ctrl.png"), 300 - 10), 100);
 }
 
+TEST_F(StartUp, APictureDirectoryTooLongForItsStringIsRefused) {
+    // Seven nested folders of eight letters: 65 characters with the drive.
+    std::string folders, dos = "C:";
+    for (char c = 'A'; c <= 'G'; ++c) {
+        folders += std::string(8, c) + "/";
+        dos += "\\" + std::string(8, c);
+    }
+    std::filesystem::create_directories(dir.file(folders));
+    // Cut to 63 characters the path would name this picture instead.
+    std::string make = "cd '" + dir.path() + "' && ppmmake '#00ff00' 640 480 | ppmtoilbm > '" +
+                       folders + "../GGGGGGX.LBM' && ppmmake '#ff0000' 640 480 | ppmtoilbm > '" +
+                       folders + "X.LBM'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    run_result r = run({"-R=" + dos, "X.LBMX"},
+                       "key Esc\nwait 3\nmove 630 5\nwait 3\nshot notice.png\nkey Esc\nwait 3\n"
+                       "move 630 5\nwait 3\npage p.png\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    png_picture notice = shot("notice.png"), p = shot("p.png");
+    // The notice names the path: the OK button's colour shows.
+    int ok = 0;
+    for (uint8_t index : notice.indexes) ok += index == 6;
+    EXPECT_GT(ok, 500);
+    for (int y = 0; y < 440; y += 7)
+        for (int x = 0; x < 600; x += 7) ASSERT_EQ(p.palette[p.at(x, y)], 0u) << x << "," << y;
+}
+
 }  // namespace

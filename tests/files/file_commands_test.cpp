@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "core/input.h"
@@ -126,11 +127,43 @@ TEST_F(FileCommands, StampAndClipFiles) {
     EXPECT_STREQ(clip_file, "C:\\ST.DPI");
     EXPECT_EQ(stamp_width, 5);
 
-    // A stamp that cannot be opened leaves a 1 x 1 size.
+    // A stamp that cannot be opened leaves a 1 x 1 size, and says so.
     write_string(607, "NONE");
     run_file_command(3028);
     EXPECT_EQ(stamp_width, 1);
     EXPECT_EQ(stamp_height, 1);
+    EXPECT_EQ(message(), "Cannot open the file:");
+    EXPECT_EQ(message_name(), "C:\\NONE.DPI");
+}
+
+TEST_F(FileCommands, AFileToReadThatIsNotThereIsNamed) {
+    struct missing_case {
+        int16_t code;
+        int16_t name_id;
+        const char* name;
+        const char* shown;
+        bool same_as_stamp;  // 3005 reads the file only when it is the stamp
+    };
+    const missing_case cases[] = {
+        {3041, 840, "NOPE.DPI", "C:\\NOPE.DPI", false},
+        {3028, 607, "GONE", "C:\\GONE.DPI", false},
+        {3005, 607, "GONE", "C:\\GONE.DPI", true},
+    };
+    for (const missing_case& c : cases) {
+        SCOPED_TRACE(c.code);
+        write_string(327, "");
+        write_string(328, "");
+        std::strcpy(stamp_file, c.same_as_stamp ? c.shown : "C:\\OTHER.DPI");
+        write_string(c.name_id, c.name);
+        run_file_command(c.code);
+        EXPECT_EQ(message(), "Cannot open the file:");
+        EXPECT_EQ(message_name(), c.shown);
+    }
+    // A clip file of a new name is only a name to cut into: nothing to say.
+    write_string(327, "");
+    std::strcpy(stamp_file, "C:\\OTHER.DPI");
+    write_string(607, "NEWCLIP");
+    run_file_command(3005);
     EXPECT_EQ(message(), "");
 }
 

@@ -3,6 +3,8 @@
 // and chunks where the loader must pass over them or refuse them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -175,6 +177,76 @@ TEST_F(IlbmFiles, DamagedIlbmFilesAreRefused) {
         write_string(327, "");
         EXPECT_EQ(load(c.file), -1);
         EXPECT_EQ(message(), "Cannot read the file:");
+    }
+}
+
+// The rows of an uncompressed ILBM with a mask plane added after the planes
+// of each row, masking set to 1, stored plain or as literal ByteRun1 runs.
+std::vector<uint8_t> with_mask_plane(const std::vector<uint8_t>& plain, int planes, bool compress) {
+    const size_t bmhd = find_id(plain, "BMHD") + 8, body = find_id(plain, "BODY");
+    const int w = (plain[bmhd] << 8) | plain[bmhd + 1],
+              h = (plain[bmhd + 2] << 8) | plain[bmhd + 3];
+    const size_t rowbytes = static_cast<size_t>((w + 15) / 16 * 2);
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < h; ++y) {
+        for (int p = 0; p <= planes; ++p) {
+            std::vector<uint8_t> row(rowbytes);
+            for (size_t b = 0; b < rowbytes; ++b)
+                row[b] = p < planes ? plain[body + 8 + (y * planes + p) * rowbytes + b]
+                                    : static_cast<uint8_t>(0xA5 ^ (y * 29 + b * 7));
+            if (compress) {
+                for (size_t at = 0; at < rowbytes; at += 128) {
+                    size_t n = std::min<size_t>(128, rowbytes - at);
+                    rows.push_back(static_cast<uint8_t>(n - 1));
+                    rows.insert(rows.end(), row.begin() + at, row.begin() + at + n);
+                }
+            } else {
+                rows.insert(rows.end(), row.begin(), row.end());
+            }
+        }
+    }
+    std::vector<uint8_t> f(plain.begin(), plain.begin() + body);
+    f[bmhd + 9] = 1;                  // masking: a mask plane
+    f[bmhd + 10] = compress ? 1 : 0;  // ByteRun1 or none
+    std::vector<uint8_t> c = chunk("BODY", rows);
+    f.insert(f.end(), c.begin(), c.end());
+    uint32_t form = static_cast<uint32_t>(f.size() - 8);
+    for (int i = 0; i < 4; ++i) f[4 + i] = static_cast<uint8_t>(form >> (24 - 8 * i));
+    return f;
+}
+
+TEST_F(IlbmFiles, AMaskPlaneIsPassedOverAsIlbmtoppmDoes) {
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "ByteRun1" : "uncompressed");
+        start("packed8");
+        std::vector<uint8_t> masked = with_mask_plane(make_ilbm(200, 8, false), 8, compress);
+        {
+            std::ofstream out(dir.file("masked.iff"), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(masked.data()),
+                      static_cast<std::streamsize>(masked.size()));
+        }
+        const std::string command = "ilbmtoppm '" + dir.file("masked.iff") + "' > '" +
+                                    dir.file("shown.ppm") + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        // P6, width, height, 255, then the rows from the top.
+        std::vector<uint8_t> ppm = file_bytes(dir, "shown.ppm");
+        size_t at = 0;
+        for (int fields = 0; fields < 4; ++fields) {
+            while (at < ppm.size() && std::isspace(ppm[at])) ++at;
+            while (at < ppm.size() && !std::isspace(ppm[at])) ++at;
+        }
+        ++at;
+        ASSERT_EQ(ppm.size() - at, static_cast<size_t>(width * height * 3));
+
+        ASSERT_EQ(load(masked), 0);
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x) {
+                const rgb_entry& got = palette[pixel(x, height - 1 - row)];
+                const uint8_t* want = &ppm[at + (row * width + x) * 3];
+                ASSERT_EQ((colour{uint8_t(got.red), uint8_t(got.green), uint8_t(got.blue)}),
+                          (colour{want[0], want[1], want[2]}))
+                    << x << "," << row;
+            }
     }
 }
 

@@ -158,6 +158,63 @@ TEST_F(PictureWriter, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
+TEST_F(PictureWriter, AUsersFileWithATemporaryLookingNameIsNeverTouched) {
+    start("packed8");
+    // Every name a save might think of as its own, in either case.
+    dir.write("ZPSAVE.$$$", "mine");
+    dir.write("zpsav000.$$$", "mine too");
+    dir.write("ZPSAV001.$$$", "and this");
+    EXPECT_EQ(save_picture_file(rect{0, 0, 3, 3}, "C:\\NEW.DPI", save_display_layout), 0);
+    EXPECT_EQ(dir.read("ZPSAVE.$$$"), "mine");
+    EXPECT_EQ(dir.read("zpsav000.$$$"), "mine too");
+    EXPECT_EQ(dir.read("ZPSAV001.$$$"), "and this");
+    EXPECT_EQ(file_bytes(dir, "NEW.DPI").size(), 56 + 768 + 4 * 4u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5);
+}
+
+struct unwritable_target {
+    const char* label;
+    const char* name;  // the DOS name saved to
+    void (*make)(const temporary_directory& dir);
+};
+
+const unwritable_target unwritable_targets[] = {
+    {"ReadOnlyFile", "C:\\KEEP.DPI",
+     [](const temporary_directory& d) {
+         d.write("KEEP.DPI", "old");
+         std::filesystem::permissions(d.file("KEEP.DPI"), std::filesystem::perms::owner_read);
+     }},
+    {"DirectoryOfThatName", "C:\\KEEP.DPI",
+     [](const temporary_directory& d) { std::filesystem::create_directory(d.file("KEEP.DPI")); }},
+    {"NameTheHostRefuses", "C:\\K<P.DPI", [](const temporary_directory&) {}},
+};
+
+TEST_F(PictureWriter, ATargetThatCannotBeWrittenIsReportedAsNotOpened) {
+    start("packed8");
+    for (const unwritable_target& t : unwritable_targets) {
+        SCOPED_TRACE(t.label);
+        temporary_directory target;
+        target.write("PAINT_MN.DAT", picture_menu_text());
+        dos_reset(target.path().c_str());
+        t.make(target);
+        write_string(327, "");
+        write_string(328, "");
+        EXPECT_EQ(save_picture_file(rect{0, 0, 3, 3}, t.name, save_display_layout), -1);
+        EXPECT_EQ(message(), "Cannot write the file:");
+        EXPECT_EQ(message_name(), t.name);
+        if (std::filesystem::is_regular_file(target.file("KEEP.DPI"))) {
+            EXPECT_EQ(target.read("KEEP.DPI"), "old");
+            std::filesystem::permissions(target.file("KEEP.DPI"),
+                                         std::filesystem::perms::owner_all);
+        }
+        // Nothing besides the menu file and what the case made.
+        int entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(target.path()))
+            entries += e.path().filename() != "PAINT_MN.DAT" && e.path().filename() != "KEEP.DPI";
+        EXPECT_EQ(entries, 0);
+    }
+}
+
 TEST_F(PictureWriter, WritesIntoMemoryAsIntoAFile) {
     start("planar4");
     paint_pattern();

@@ -181,11 +181,16 @@ TEST(EnterDir, CutsAndExtends) {
         enter_dir(path, c.name);
         EXPECT_STREQ(path, c.result);
     }
+    // 63 characters fit; one more is refused, never cut to another folder.
     char path[64];
-    std::string deep = "C:\\" + std::string(55, 'A') + "\\";  // 59 characters
+    std::string deep = "C:\\" + std::string(50, 'A') + "\\";  // 54 characters
     std::strcpy(path, deep.c_str());
-    enter_dir(path, "LONGNAME");
-    EXPECT_EQ(std::strlen(path), 63u);
+    EXPECT_TRUE(enter_dir(path, "LONGNAME"));
+    EXPECT_EQ(std::string(path), deep + "LONGNAME\\");
+    deep = "C:\\" + std::string(51, 'A') + "\\";
+    std::strcpy(path, deep.c_str());
+    EXPECT_FALSE(enter_dir(path, "LONGNAME"));
+    EXPECT_EQ(std::string(path), deep);
 }
 
 }  // namespace

@@ -23,6 +23,17 @@ protected:
     void SetUp() override {
         painting_test::SetUp();
         dos_reset(dir_.path().c_str());
+        // The colours and the stamp as at start-up, whatever an earlier case left.
+        colour_1 = 15;
+        colour_2 = 0;
+        stamp_in_memory = 0;
+        stamp_scaled = 0;
+        stamp_orientation = 0;
+        clip_file[0] = 0;
+        stamp_file[0] = 0;
+        stamp_width = 0;
+        stamp_height = 0;
+        colour_map[0] = 0;
     }
     // The palette index of the range nearest to colour j, lowest first.
     static int nearest_in_range(int j) {
@@ -93,6 +104,29 @@ TEST_F(one_shot_test, CutSavesUnderTheDefaultNameAndClearsToColourTwo) {
     EXPECT_EQ(colour_map[0], -1);
 }
 
+TEST_F(one_shot_test, ACutWhoseSaveFailsLeavesTheRegionAndTheStamp) {
+    // The clip file cannot be written: a folder has its name.
+    std::filesystem::create_directory(dir_.file("DEFAULT.DPI"));
+    std::strcpy(stamp_file, "C:\\OLD.DPI");
+    stamp_width = 7;
+    stamp_height = 5;
+    colour_map[0] = 3;
+    colour_2 = 4;
+    for (int x = 5; x < 25; ++x) put(x, 12, 9);
+    for (int16_t tool : {int16_t{2040}, int16_t{2041}}) {
+        drag_tool(tool, 20, 15, 10, 10);
+        pixel_set line;
+        for (int x = 5; x < 25; ++x) line.insert({x, 12});
+        EXPECT_EQ(painted(), line) << tool;
+        EXPECT_STREQ(stamp_file, "C:\\OLD.DPI") << tool;
+        EXPECT_EQ(stamp_width, 7);
+        EXPECT_EQ(stamp_height, 5);
+        EXPECT_EQ(colour_map[0], 3);
+        EXPECT_EQ(current_tool, 2013);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.file("DEFAULT.DPI")));
+}
+
 TEST_F(one_shot_test, ACopiedRegionPaintsAsTheStamp) {
     put(10, 10, 40);
     put(13, 12, 41);
@@ -142,6 +176,7 @@ TEST_F(one_shot_test, AStampQuarterTurnedAndScaledUp) {
 }
 
 TEST_F(one_shot_test, CopyLeavesThePictureAndKeepsANamedClipFile) {
+    std::filesystem::create_directory(dir_.file("CLIPS"));
     std::strcpy(clip_file, "C:\\CLIPS\\PART.DPI");
     put(12, 12, 9);
     drag_tool(2041, 10, 10, 20, 15);
