@@ -288,6 +288,33 @@ void draw_colour_2_marker(int16_t x0, int16_t y0, const palette_grid& g, const m
     line(x + 1, y + g.ch - 1, x + g.cw - 1, y + 1);
 }
 
+int16_t item_reach(const menu_item& item) {
+    const int bevel = bevel_width > 1 ? bevel_width - 1 : 0;
+    switch (item.kind) {
+        case kind_button:
+        case kind_button_alike:
+        case kind_brush_button:
+        case kind_colour_1_swatch:
+        case kind_colour_2_swatch:
+        case kind_brush_preview:
+        case kind_spray_preview:
+        case kind_pattern_preview:
+        case kind_text_row:
+        case kind_arrow_up:
+        case kind_arrow_down:
+        case kind_arrow_left:
+        case kind_arrow_right:
+            return word(bevel);
+        case kind_palette:
+            return 2;
+        case kind_slider:
+            // The knob's bevel, two pixels inside the slider's frame.
+            return word(bevel > 2 ? bevel - 2 : 0);
+        default:
+            return 0;
+    }
+}
+
 void draw_item(int16_t dx, int16_t dy, menu_item item) {
     display_rect r = place(dx, dy, item);
     drv_set_mode(write_replace);

@@ -35,6 +35,10 @@ enum : int16_t {
 void draw_bevel(bool pressed, int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t lit,
                 int16_t shaded);
 
+// How many pixels outside its rectangle the item draws (its outer bevel lines,
+// the palette's frame), on every side.
+int16_t item_reach(const menu_item& item);
+
 // Draws the item at offset (dx, dy); the record is not changed.
 void draw_item(int16_t dx, int16_t dy, menu_item item);
 

@@ -1,5 +1,6 @@
 #include "menu/menu_runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/colour_cycling.h"
@@ -88,7 +89,9 @@ void choose_file_region(const rgb_entry* menu_colours) {
 // A menu's layout pass: its text field, its colours and where it goes.
 struct menu_layout {
     int16_t dx = 0, dy = 0, h = 0;
+    rect save{};
     int16_t save_mask = 0;
+    bool unsaved() const { return save_mask == 0 && save.x0 <= save.x1 && save.y0 <= save.y1; }
 };
 
 menu_layout lay_out(const menu_def& menu, int16_t anchor_x, int16_t anchor_y,
@@ -117,7 +120,13 @@ menu_layout lay_out(const menu_def& menu, int16_t anchor_x, int16_t anchor_y,
     place_menu(anchor_x, anchor_y, w, l.h, left, bottom);
     l.dx = word(left - x0);
     l.dy = word(bottom - y0);
-    l.save_mask = save_screen(left, bottom, word(left + w - 1), word(bottom + l.h - 1));
+    // Bevels lie outside the items' box: what is saved is what is drawn, as
+    // far as the page reaches.
+    rect drawn = menu_drawn_box(menu);
+    l.save = rect{word(std::max(drawn.x0 + l.dx, 0)), word(std::max(drawn.y0 + l.dy, 0)),
+                  word(std::min(drawn.x1 + l.dx, picture_width - 1)),
+                  word(std::min(drawn.y1 + l.dy, picture_height - 1))};
+    l.save_mask = save_screen(l.save.x0, l.save.y0, l.save.x1, l.save.y1);
     return l;
 }
 
@@ -181,6 +190,19 @@ int16_t follow_press(const menu_layout& l, menu_item& item) {
 
 }  // namespace
 
+rect menu_drawn_box(const menu_def& menu) {
+    int x0 = 32767, y0 = 32767, x1 = -32768, y1 = -32768;
+    for (int k = 0; k < menu.item_count; ++k) {
+        const menu_item& item = item_of(menu, k);
+        const int reach = item_reach(item);
+        x0 = std::min(x0, item.x0 - reach);
+        y0 = std::min(y0, item.y0 - reach);
+        x1 = std::max(x1, item.x1 + reach);
+        y1 = std::max(y1, item.y1 + reach);
+    }
+    return rect{word(x0), word(y0), word(x1), word(y1)};
+}
+
 int16_t point_in_item(int16_t x, int16_t y, const menu_item& item) {
     return item.x0 <= x && x <= item.x1 && item.y0 <= y && y <= item.y1 ? 1 : 0;
 }
@@ -195,9 +217,10 @@ void place_menu(int16_t anchor_x, int16_t anchor_y, int16_t w, int16_t h, int16_
     if (bottom < view_y) bottom = view_y;
 }
 
-void show_menu(int16_t menu_id) {
+int16_t show_menu(int16_t menu_id, bool box) {
     // Colour cycling leaves the menu's colours alone while it is up.
     int16_t held_before = hold_cycled_colours(interface_top);
+    const bool over_menus = save_slots_busy != 0;
     int16_t zoom_before = zoom;
     if (zoom > 1) zoom_to_one();
     int16_t anchor_x = pointer_x, anchor_y = pointer_y;
@@ -207,6 +230,7 @@ void show_menu(int16_t menu_id) {
     rgb_entry menu_colours[16];
     menu_layout l;
     const menu_def* menu = nullptr;
+    int16_t ending = menu_left;
     do {
         current = next;
         next = no_menu;
@@ -217,10 +241,18 @@ void show_menu(int16_t menu_id) {
                 std::printf("Menu %d not found!\n", current);
                 std::fflush(stdout);
                 hold_cycled_colours(held_before);
-                return;
+                return menu_left;
             }
             if (chooses_file_region(current)) choose_file_region(menu_colours);
             l = lay_out(*menu, anchor_x, anchor_y, menu_colours);
+            // Drawn over an unsaved screen, the menu would stay on the picture.
+            if (l.unsaved()) {
+                std::printf("-- menu %d not shown: no room to save the screen under it --\a\n",
+                            current);
+                std::fflush(stdout);
+                ending = menu_not_shown;
+                break;
+            }
         }
         upload_colours(menu_colours);
         refresh_live_items();
@@ -230,6 +262,7 @@ void show_menu(int16_t menu_id) {
         while (done == 0 && next == no_menu) {
             wait_release();
             int16_t event = wait_event(mode_menu);
+            ending = menu_left;
             int hit = -1;
             if (event == event_pointer) {
                 auto px = word(pointer_x - l.dx), py = word(pointer_y - l.dy);
@@ -241,6 +274,7 @@ void show_menu(int16_t menu_id) {
                 } else {
                     wait_release();
                     done = -1;
+                    ending = menu_left_outside;
                     if (current != previous && previous != no_previous) {
                         next = previous;
                         current = no_previous;
@@ -255,7 +289,7 @@ void show_menu(int16_t menu_id) {
                     edit_text_field(l.dx, l.dy, menu_items[find_item(active_text_field)], key);
                 } else {
                     hit = hit_by_hot_key(*menu, key);
-                    if (hit < 0) {
+                    if (hit < 0 && !box) {
                         for (int i = 0; i < menu_def_count; ++i) {
                             if (menu_defs[i].hot_key != key) continue;
                             next = menu_defs[i].id;
@@ -265,6 +299,9 @@ void show_menu(int16_t menu_id) {
                     if (hit < 0 && done == 0) hit = hit_by_other_key(*menu, key);
                 }
             }
+            // Help over a box needs save buffers that the menus under the box
+            // hold: a box over a menu offers none.
+            if (hit >= 0 && box && over_menus && (shift_state & alt_bit)) hit = -1;
             if (hit >= 0) {
                 menu_item& item = item_of(*menu, hit);
                 if (item.flags & item_enabled) {
@@ -289,4 +326,5 @@ void show_menu(int16_t menu_id) {
     upload_colours(palette);
     hold_cycled_colours(held_before);
     if (zoom_before > 1) zoom_back(zoom_before);
+    return ending;
 }

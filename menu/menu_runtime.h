@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "menu/menu_tables.h"
+#include "tools/tool_state.h"
 
 // Id of the text field of the menu being shown, 0 when none.
 extern int16_t active_text_field;
@@ -14,8 +15,21 @@ extern int16_t text_sel_end;
 // Set for one closing of a menu: its image stays on the screen.
 extern int16_t keep_menu_image;
 
-// Shows the menu and returns when the user has left it.
-void show_menu(int16_t menu_id);
+// How a call of show_menu ended.
+enum : int16_t {
+    menu_left = 0,          // by a key, an item, or a menu that is missing
+    menu_left_outside = 1,  // by a click outside its menus
+    menu_not_shown = 2,     // the screen under a menu could not be saved
+};
+
+// Shows the menu and returns when the user has left it. A message box is
+// answered where it stands: in a box, menu hot keys switch to no other menu,
+// and over another menu Alt with a click (help) does not either.
+int16_t show_menu(int16_t menu_id, bool box = false);
+
+// Every pixel the menu's items draw, in menu coordinates: their rectangles
+// grown by what they draw outside them. x1 < x0 for a menu without items.
+rect menu_drawn_box(const menu_def& menu);
 
 // 1 when (x, y), in menu coordinates, lies in the item's rectangle, edges included.
 int16_t point_in_item(int16_t x, int16_t y, const menu_item& item);

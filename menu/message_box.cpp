@@ -38,13 +38,15 @@ int16_t message_box(int16_t message_id, int16_t flags, const char* extra) {
     write_string(first_line_string, first_line);
     write_string(second_line_string, second_line);
     if ((flags & box_question) == 0) {
-        show_menu(notice_menu);
+        show_menu(notice_menu, true);
         return 0;
     }
-    // Esc (or End) is the user's way out of a question: it declines, rather
-    // than letting a quit or a clear go ahead and lose the picture.
+    // Esc (or End) and a click outside are the user's ways out of a question:
+    // they decline, rather than letting a quit or a clear go ahead and lose the
+    // picture; so does a question that could not be shown.
     key_code = 0;
-    show_menu(question_menu);
+    const int16_t left = show_menu(question_menu, true);
+    if (left == menu_left_outside || left == menu_not_shown) return 1;
     if (key_code == key_escape || key_code == key_end) return 1;
     return dialog_answer == 1 ? 1 : 0;
 }

@@ -62,7 +62,13 @@ int16_t save_screen(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
         if (rows < 1) return 0;
         auto split = static_cast<int16_t>(y0 + rows - 1);
         int16_t first = save_screen(x0, y0, x1, split);
-        int16_t second = save_screen(x0, static_cast<int16_t>(split + 1), x1, y1);
+        int16_t second = first == 0 ? 0 : save_screen(x0, static_cast<int16_t>(split + 1), x1, y1);
+        // Half an area is no use: a menu over it would leave the other half
+        // on the picture.
+        if (second == 0) {
+            release_save_mask(first);
+            return 0;
+        }
         return static_cast<int16_t>(first | second);
     }
     int16_t slot = take_save_slot();

@@ -13,7 +13,8 @@ extern int16_t save_slots_busy;
 extern rect save_rects[8];
 
 // Saves the rectangle, widened to whole 16-pixel words; returns the mask of
-// the slots that hold it, 0 when nothing could be saved.
+// the slots that hold it, 0 when it could not be saved whole (nothing is
+// then kept).
 int16_t save_screen(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 // Writes the slots of the mask back in ascending order and frees them.
 void restore_screen(int16_t save_mask);

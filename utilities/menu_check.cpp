@@ -1,12 +1,14 @@
 // menu_check FILE [HELP]: checks a menu definition file against what the
 // program needs from it: every menu, item and string it refers to by id,
 // the room of the strings it writes, the table capacities, the items of
-// every menu, and that every menu fits on the screen and in the save
-// buffers at 640 by 480 and 1024 by 768. With a help file it also checks
-// that every item of the menus that acts has a topic that the help viewer
-// finds, that the page lines fit the help page, and that every topic
-// belongs to an item. Prints one line per shortfall; exit status 1 when
-// there is any, 2 when a file cannot be read.
+// every menu, that every menu fits on the screen and in the save buffers at
+// 640 by 480 and 1024 by 768, and that the buffers suffice for every menu
+// that can be shown over others (nested menus, their switches and hot keys,
+// questions and notices). With a help file it also checks that every item
+// of the menus that acts has a topic that the help viewer finds, that the
+// page lines fit the help page, and that every topic belongs to an item.
+// Prints one line per shortfall; exit status 1 when there is any, 2 when a
+// file cannot be read.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include "menu/item_drawing.h"
 #include "menu/item_tracking.h"
 #include "menu/menu_file.h"
+#include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
 #include "menu/string_table.h"
 #include "platform/bios/bios_keyboard.h"
@@ -261,6 +264,13 @@ menu_size size_of(const menu_def& m) {
     return {x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// What the menu draws, bevels outside its items included: what is saved.
+menu_size drawn_size_of(const menu_def& m) {
+    if (size_of(m).w == 0) return {};
+    rect box = menu_drawn_box(m);
+    return {box.x1 - box.x0 + 1, box.y1 - box.y0 + 1};
+}
+
 // Save buffers a menu takes at the worst placement: widened to whole words
 // at both ends, then split by rows.
 int buffers_for(const menu_size& s) {
@@ -342,8 +352,6 @@ void check_menu_lists() {
 }
 
 void check_menu_sizes(const char* display) {
-    const menu_def* question = menu_of(226);
-    int question_buffers = question ? buffers_for(size_of(*question)) : 0;
     for (int i = 0; i < menu_def_count; ++i) {
         const menu_def& m = menu_defs[i];
         std::string name = "menu " + std::to_string(m.id);
@@ -351,26 +359,9 @@ void check_menu_sizes(const char* display) {
         if (s.w > screen_width || s.h > screen_height)
             report(name + ": " + std::to_string(s.w) + " x " + std::to_string(s.h) +
                    " does not fit the screen at " + display);
-        int own = buffers_for(s);
+        int own = buffers_for(drawn_size_of(m));
         if (own > save_buffer_slots)
             report(name + ": needs " + std::to_string(own) + " save buffers at " + display);
-        for (int k = 0; k < m.item_count; ++k) {
-            int16_t id = menu_refs[m.first_ref + k];
-            if (!has_item(id)) continue;
-            const menu_item& item = menu_items[find_item(id)];
-            int over = 0;
-            std::string inner;
-            if (item.action == action_nested_menu && menu_of(item.param)) {
-                over = own + buffers_for(size_of(*menu_of(item.param)));
-                inner = "menu " + std::to_string(item.param);
-            } else if (item.action == action_quit) {
-                over = own + question_buffers;
-                inner = "the question box";
-            }
-            if (over > save_buffer_slots)
-                report(name + " with " + inner + " over it needs " + std::to_string(over) +
-                       " save buffers at " + display);
-        }
     }
 }
 
@@ -534,6 +525,116 @@ bool read_file(const std::filesystem::path& path, std::string& contents) {
     return true;
 }
 
+// ------------------------------------------------- menus over other menus
+// Every menu a call of the menu runtime can show: its first menu, the menus
+// its items switch to, help (in a message box only when no menu lies under
+// it) and, except in a message box, every menu with a hot key. A nested menu, a question or a
+// notice starts a call of its own over the menu that opened it, which keeps its save buffers
+// meanwhile.
+class stack_checker {
+public:
+    explicit stack_checker(const char* display) : display_(display) {}
+
+    void check_from_the_picture() {
+        for (int i = 0; i < menu_def_count; ++i)
+            if (menu_defs[i].hot_key != 0) call(menu_defs[i].id, 0, true, "");
+        call(200, 0, true, "");
+        call(209, 0, true, "");
+        call(226, 0, false, "");  // the question before clearing the picture
+        call(221, 0, false, "");  // a file command's notice
+        for (const told_line& t : told_) report(t.line);
+    }
+
+private:
+    static constexpr int16_t help_menu = 220, notice_menu = 221, question_menu = 226;
+
+    std::vector<int16_t> reachable(int16_t first, bool hot_keys, bool help) {
+        std::vector<int16_t> seen;
+        auto add = [&](int16_t id) {
+            if (menu_of(id) == nullptr) return;
+            for (int16_t s : seen)
+                if (s == id) return;
+            seen.push_back(id);
+        };
+        add(first);
+        if (hot_keys)
+            for (int i = 0; i < menu_def_count; ++i)
+                if (menu_defs[i].hot_key != 0) add(menu_defs[i].id);
+        for (size_t n = 0; n < seen.size(); ++n) {
+            const menu_def& m = *menu_of(seen[n]);
+            if (help && m.item_count > 0) add(help_menu);  // Alt with a click
+            for (int k = 0; k < m.item_count; ++k) {
+                int16_t id = menu_refs[m.first_ref + k];
+                if (!has_item(id)) continue;
+                const menu_item& item = menu_items[find_item(id)];
+                if (item.action == action_switch_menu) add(item.param);
+            }
+        }
+        return seen;
+    }
+
+    void call(int16_t first, int held, bool hot_keys, const std::string& under, int depth = 0) {
+        if (menu_of(first) == nullptr) return;
+        // A call met again with the same buffers held adds nothing new.
+        for (const visit& v : visited_)
+            if (v.first == first && v.held == held && v.hot_keys == hot_keys) return;
+        visited_.push_back({first, held, hot_keys});
+        // A box offers help only when no menu lies under it.
+        for (int16_t id : reachable(first, hot_keys, hot_keys || held == 0)) {
+            const menu_def& m = *menu_of(id);
+            const int total = held + buffers_for(drawn_size_of(m));
+            const std::string shown = "menu " + std::to_string(id);
+            if (total > save_buffer_slots) {
+                if (held > 0)
+                    tell(id, depth,
+                         shown + " over " + under + " needs " + std::to_string(total) +
+                             " save buffers at " + display_);
+                continue;
+            }
+            const std::string over = shown + (under.empty() ? "" : " over " + under);
+            bool field = false;
+            for (int k = 0; k < m.item_count; ++k) {
+                int16_t item_id = menu_refs[m.first_ref + k];
+                if (!has_item(item_id)) continue;
+                const menu_item& item = menu_items[find_item(item_id)];
+                field = field || item.kind == kind_text_field;
+                if (item.action == action_nested_menu)
+                    call(item.param, total, true, over, depth + 1);
+                if (item.action == action_quit) call(question_menu, total, false, over, depth + 1);
+            }
+            // A file menu's list may meet a failing drive or a folder too deep.
+            if (field) {
+                call(notice_menu, total, false, over, depth + 1);
+                call(question_menu, total, false, over, depth + 1);
+            }
+        }
+    }
+
+    // One line a menu, for the fewest menus under it.
+    void tell(int16_t id, int depth, const std::string& line) {
+        for (told_line& t : told_) {
+            if (t.id != id) continue;
+            if (depth < t.depth) t = told_line{id, depth, line};
+            return;
+        }
+        told_.push_back(told_line{id, depth, line});
+    }
+
+    struct visit {
+        int16_t first;
+        int held;
+        bool hot_keys;
+    };
+    struct told_line {
+        int16_t id;
+        int depth;
+        std::string line;
+    };
+    const char* display_;
+    std::vector<visit> visited_;
+    std::vector<told_line> told_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -591,6 +692,7 @@ int main(int argc, char** argv) {
             if (with_help) check_help_topics(topics);
         }
         check_menu_sizes(d.name);
+        stack_checker(d.name).check_from_the_picture();
         release_save_buffers();
     }
     if (!own_directory) std::filesystem::remove_all(dir, failed);

@@ -1,10 +1,13 @@
 // The installation's menus through the real program: opening and closing,
 // switching, going back, nested menus, option groups, sliders, palette
-// picks, a text field, the quit question and the zoom around a menu.
+// picks, a text field, the quit question and the zoom around a menu; and
+// what must never happen: a question taken as yes, colours lost, menu
+// pixels left on the picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "menu/menu_file.h"
@@ -42,6 +45,18 @@ protected:
         return p;
     }
     bool exists(const std::string& name) { return std::filesystem::exists(dir.file(name)); }
+    // The installation's file with lines starting with `drop` left out and
+    // `append` added, for the program and for the tables here.
+    void use_menu_file(const std::string& drop, const std::string& append) {
+        std::ifstream in(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat", std::ios::binary);
+        std::string line, text;
+        while (std::getline(in, line))
+            if (line.rfind(drop, 0) != 0) text += line + "\n";
+        dir.write("PAINT_MN.DAT", text + append);
+        testing::internal::CaptureStdout();
+        load_menu_file();
+        testing::internal::GetCapturedStdout();
+    }
 
     // The centre of an item of a menu opened with the pointer at `anchor`.
     point at(int16_t menu_id, int16_t item_id, point anchor = {320, 240}) {
@@ -154,12 +169,24 @@ TEST_F(Menus, SwitchingShowsTheNextMenuAndAClickOutsideGoesBack) {
 }
 
 TEST_F(Menus, NestedMenuReturnsToTheMenuThatOpenedIt) {
+    // The installation switches to the quick colours; nested, Esc comes back.
+    use_menu_file("B 137 ", "B 137 611 701 803 284 56 348 76 4 6 7 1 0 208 2 0\n");
     point swatch = at(200, 137);
     run(click(1, {320, 240}) + "move 630 5\nwait 2\nshot tools.png\n" + click(1, swatch) +
         "move 630 5\nwait 2\nshot nested.png\nkey Esc\nmove 630 5\nwait 2\nshot back.png\n"
         "key Esc\n" +
         park_and_page);
     EXPECT_GT(count(shot("nested.png"), 208, 191, title_bg, swatch), 500);
+    EXPECT_TRUE(same_away_from(shot("back.png"), shot("tools.png"), parked));
+    EXPECT_EQ(count(shot("after.png"), 200, 101, title_bg), 0);
+}
+
+TEST_F(Menus, TheQuickColoursGoBackToTheToolsMenuWithAClickOutside) {
+    point swatch = at(200, 137);
+    run(click(1, {320, 240}) + "move 630 5\nwait 2\nshot tools.png\n" + click(1, swatch) +
+        "move 630 5\nwait 2\nshot colours.png\n" + click(1, {630, 5}) +
+        "move 630 5\nwait 2\nshot back.png\nkey Esc\n" + park_and_page);
+    EXPECT_GT(count(shot("colours.png"), 208, 191, title_bg), 500);
     EXPECT_TRUE(same_away_from(shot("back.png"), shot("tools.png"), parked));
     EXPECT_EQ(count(shot("after.png"), 200, 101, title_bg), 0);
 }
@@ -488,6 +515,86 @@ TEST_F(Menus, WAndEChooseTheConsoleOnlyToolsInEitherCase) {
         EXPECT_EQ(r.output,
                   "action_write_post, shouldn't do this\naction_write_cpost, shouldn't do this\n")
             << keys;
+    }
+}
+
+TEST_F(Menus, AClickOutsideAQuestionDeclinesIt) {
+    // The quit question: the program goes on.
+    run("move 320 240\nkey Q\nwait 2\n" + click(1, {5, 5}) + "shot after.png\n");
+    EXPECT_TRUE(exists("after.png"));
+    // The clear question, asked where the File menu's Clear was clicked.
+    point clear = at(205, 292);
+    point outside = {630, clear.y < 240 ? 470 : 10};
+    run(std::string(paint_and_park) + "move 320 240\nkey F7\nwait 2\n" + click(1, clear) +
+        "wait 2\n" + click(1, outside) + park_and_page);
+    EXPECT_TRUE(same_away_from(shot("before.png"), shot("after.png"), parked));
+}
+
+TEST_F(Menus, AQuestionIsAnsweredWhereItStands) {
+    // F1 in the quit question opens no menu over it; the question stays.
+    run("move 320 240\nkey Q\nwait 2\nkey F1\nwait 2\nmove 630 5\nwait 2\nshot q.png\n"
+        "key n\nwait 2\nshot after.png\n");
+    png_picture q = shot("q.png");
+    EXPECT_EQ(count(q, 200, 101, title_bg), 0);
+    EXPECT_GT(count(q, 226, 405, 6), 500);  // its No button
+    EXPECT_TRUE(exists("after.png"));
+}
+
+TEST_F(Menus, RestoreBeforeAnyPictureKeepsTheColoursOfStartUp) {
+    run("move 630 5\nwait 2\nshot before.png\n" + click(3, {320, 240}) + click(1, at(209, 217)) +
+        "key Esc\nmove 630 5\nwait 2\nshot after.png\n");
+    png_picture before = shot("before.png"), after = shot("after.png");
+    ASSERT_GE(before.palette.size(), 256u);
+    ASSERT_EQ(after.palette.size(), before.palette.size());
+    for (size_t j = 0; j < before.palette.size(); ++j)
+        EXPECT_EQ(after.palette[j], before.palette[j]) << j;
+}
+
+TEST_F(Menus, AMenuWhoseScreenCannotBeSavedIsNotShown) {
+    // Quick colours nested in the tools menu: F3 there wants the colours
+    // menu over the tools menu, and the buffers the tools menu holds leave
+    // too few for it.
+    use_menu_file("B 137 ", "B 137 611 701 803 284 56 348 76 4 6 7 1 0 208 2 0\n");
+    run_result r = run(std::string(paint_and_park) + click(1, {320, 240}) + click(1, at(200, 137)) +
+                       "key F3\nwait 2\nmove 630 5\nwait 2\n"
+                       "shot over.png\nkey Esc\nwait 2\nkey Esc\nwait 2\n" +
+                       park_and_page);
+    EXPECT_NE(r.output.find("menu 209 not shown"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find('\a'), std::string::npos);
+    // The tools menu stays up rather than a colours menu drawn over an
+    // unsaved screen, and the picture comes back exactly.
+    EXPECT_GT(count(shot("over.png"), 200, 101, title_bg), 500);
+    EXPECT_TRUE(same_away_from(shot("before.png"), shot("after.png"), parked));
+}
+
+TEST_F(Menus, ABevelledButtonOnTheMenusEdgeLeavesNothingBehind) {
+    // A menu of one button: its bevel lies outside the menu's box.
+    use_menu_file("M 200 ", "B 4000 603 701 800 0 0 99 19 4 6 7 1 593 0 2 0\nM 200 [ 4000 ]\n");
+    run(std::string(paint_and_park) + click(1, {320, 240}) +
+        "move 630 5\nwait 2\n"
+        "shot menu.png\nkey Esc\n" +
+        park_and_page);
+    EXPECT_FALSE(same_away_from(shot("before.png"), shot("menu.png"), parked));
+    EXPECT_TRUE(same_away_from(shot("before.png"), shot("after.png"), parked));
+}
+
+TEST_F(Menus, ASaveLeavesTheUsersOwnFilesAlone) {
+    dir.write("ZPSAVE.$$$", "mine");
+    run("move 320 240\nkey F9\nwait 3\n" + slowly("CAT") + click(1, at(211, 699)) + "wait 5\n");
+    EXPECT_TRUE(exists("CAT.DPI"));
+    EXPECT_EQ(dir.read("ZPSAVE.$$$"), "mine");
+}
+
+TEST_F(Menus, AStampOrPaletteNameThatIsNotThereIsReported) {
+    struct missing_file {
+        int16_t switch_item, menu, button;  // File menu item, its menu, the button
+    };
+    for (const missing_file& m : {missing_file{297, 213, 328}, missing_file{294, 215, 333}}) {
+        SCOPED_TRACE(m.menu);
+        point button = at(m.menu, m.button);
+        run("move 320 240\nkey F7\nwait 2\n" + click(1, at(205, m.switch_item)) + slowly("NOPE") +
+            click(1, button) + "move 630 5\nwait 2\nshot notice.png\n");
+        EXPECT_GT(count(shot("notice.png"), 221, 403, 6, button), 500);  // the OK button
     }
 }
 

@@ -91,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "M 1 [ ]\nM 2 [ ]\nM 3 [ ]\nM 4 [ ]\nM 5 [ ]\nM 6 [ ]\nM 7 [ ]\nM 8 [ ]\n"
                        "M 9 [ ]\nM 10 [ ]\nM 11 [ ]\n",
                        "menus: 36 of 35"},
-        shortfall_case{"NoRecordLetter", "#", "Z 1 2 3\n", "\"Z\" starts no record"}),
+        shortfall_case{"NoRecordLetter", "#", "Z 1 2 3\n", "\"Z\" starts no record"},
+        // The quick colours nested in the tools menu: F3 there shows the
+        // colours menu over the tools menu, whose buffers are still held.
+        shortfall_case{"NestedMenuSwitchedByAFunctionKeyRunsOut", "B 137 ",
+                       "B 137 611 701 803 284 56 348 76 4 6 7 1 0 208 2 0\n",
+                       "menu 209 over menu 200 needs 9 save buffers at 640 x 480"}),
     [](const ::testing::TestParamInfo<shortfall_case>& param_info) {
         return param_info.param.name;
     });

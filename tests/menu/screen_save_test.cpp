@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "driver/display_driver.h"
@@ -19,6 +20,7 @@ protected:
     void SetUp() override {
         install_test_machine({"--layout=planar4"});
         allocate_save_buffers();
+        save_slots_busy = 0;  // whatever an earlier case kept busy
         // Something to save: a different colour in every 7 x 5 block.
         drv_set_mode(write_replace);
         for (int16_t y = 0; y < 480; y = static_cast<int16_t>(y + 5))
@@ -77,18 +79,14 @@ TEST_F(ScreenSave, NoFreeSlotSavesNothingAndSaysSo) {
               "-- not enough temporary arrays! --\a\n-- not enough temporary arrays! --\a\n");
 }
 
-TEST_F(ScreenSave, SecondHalfWithoutASlotGivesAPartialMask) {
-    save_slots_busy = 0x7F;  // only slot 7 is free
+TEST_F(ScreenSave, AnAreaIsSavedWholeOrNotAtAll) {
+    save_slots_busy = 0x7F;  // only slot 7 is free: half the area would fit
     testing::internal::CaptureStdout();
     int16_t mask = save_screen(0, 0, 639, 199);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(mask, 0x80);
-    scribble();
-    restore_screen(mask);
-    std::vector<uint8_t> after = page_indexes().pixels;
-    EXPECT_EQ(after[479 * 640 + 5], before[479 * 640 + 5]);  // row 0, saved
-    EXPECT_EQ(after[(479 - 150) * 640 + 5], 9);              // row 150, not saved
-    EXPECT_EQ(save_slots_busy, 0x7F);
+    std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mask, 0);
+    EXPECT_EQ(said, "-- not enough temporary arrays! --\a\n");
+    EXPECT_EQ(save_slots_busy, 0x7F);  // the half that was saved is given back
 }
 
 TEST_F(ScreenSave, SlotsAreTakenLowestFirst) {
