@@ -98,8 +98,9 @@ bool write_picture(byte_sink& sink, const rect& area, int16_t save_mode) {
     put_le16(bmhd + 16, static_cast<uint16_t>(picture_width));
     put_le16(bmhd + 18, static_cast<uint16_t>(picture_height));
 
+    // A position that cannot be told would put the lengths in the wrong place.
     const int32_t form_at = sink.tell();
-    if (!write_id(sink, "FORM") || !write_long(sink, 0) || !write_id(sink, "ZKBM") ||
+    if (form_at < 0 || !write_id(sink, "FORM") || !write_long(sink, 0) || !write_id(sink, "ZKBM") ||
         !write_id(sink, "BMHD") || !write_long(sink, 20) || !write_bytes(sink, bmhd, 20))
         return false;
 
@@ -114,7 +115,7 @@ bool write_picture(byte_sink& sink, const rect& area, int16_t save_mode) {
         !write_bytes(sink, cmap, static_cast<size_t>(3 * n)) || !write_id(sink, "BODY"))
         return false;
     const int32_t body_length_at = sink.tell();
-    if (!write_long(sink, 0)) return false;
+    if (body_length_at < 0 || !write_long(sink, 0)) return false;
 
     uint32_t body_length = 0;
     const int16_t x1 = static_cast<int16_t>(x0 + w - 1);
@@ -145,7 +146,7 @@ bool write_picture(byte_sink& sink, const rect& area, int16_t save_mode) {
     }
 
     const int32_t end = sink.tell();
-    if (!sink.seek(body_length_at) || !write_long(sink, body_length) || !sink.seek(form_at + 4) ||
+    if (end < 0 || !sink.seek(body_length_at) || !write_long(sink, body_length) || !sink.seek(form_at + 4) ||
         !write_long(sink, static_cast<uint32_t>(header_bytes + 3 * n) + body_length) ||
         !sink.seek(end))
         return false;

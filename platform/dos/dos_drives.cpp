@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dos/dos_critical_error.h"
+#include "platform/dos/dos_fault_injection.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_stream.h"
@@ -71,6 +72,7 @@ int last_drive_count(const drive_table& t) {
 }  // namespace
 
 void dos_reset(const char* start_directory) {
+    dos_clear_faults();
     dos_forget_streams();
     dos_forget_handles();
     table.ready = true;

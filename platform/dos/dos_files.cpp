@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/dos/dos_fault_injection.h"
 #include "platform/dos/dos_paths.h"
 
 namespace {
@@ -125,6 +126,9 @@ int rename_host(const dos_path_info& source, const dos_path_info& target) {
 }  // namespace
 
 int dos_open(const char* path, int access) {
+    if (int code = 0; dos_fault_due(dos_service::open, &code)) {
+        return dos_fail(code);
+    }
     const int index = free_slot();
     if (index < 0) return dos_fail(dos_error_too_many_open_files);
     const int mode = access & 0x07;
@@ -139,6 +143,9 @@ int dos_open(const char* path, int access) {
 }
 
 int dos_create(const char* path) {
+    if (int code = 0; dos_fault_due(dos_service::create, &code)) {
+        return dos_fail(code);
+    }
     const int index = free_slot();
     if (index < 0) return dos_fail(dos_error_too_many_open_files);
     dos_path_info info;
@@ -161,6 +168,9 @@ int dos_create_new(const char* path) {
 }
 
 int32_t dos_read(int handle, void* buffer, int32_t count) {
+    if (int code = 0; dos_fault_due(dos_service::read, &code)) {
+        return dos_fail(code);
+    }
     handle_slot* slot = slot_of(handle);
     if (slot == nullptr) return dos_fail(dos_error_invalid_handle);
     if (slot->access == dos_open_write) return dos_fail(dos_error_access_denied);
@@ -189,6 +199,9 @@ int32_t dos_read(int handle, void* buffer, int32_t count) {
 }
 
 int32_t dos_write(int handle, const void* buffer, int32_t count) {
+    if (int code = 0; dos_fault_due(dos_service::write, &code)) {
+        return dos_fail(code);
+    }
     handle_slot* slot = slot_of(handle);
     if (slot == nullptr) return dos_fail(dos_error_invalid_handle);
     if (slot->access == dos_open_read) return dos_fail(dos_error_access_denied);
@@ -230,6 +243,9 @@ int32_t dos_write(int handle, const void* buffer, int32_t count) {
 }
 
 int32_t dos_seek(int handle, int32_t offset, int whence) {
+    if (int code = 0; dos_fault_due(dos_service::seek, &code)) {
+        return dos_fail(code);
+    }
     handle_slot* slot = slot_of(handle);
     if (slot == nullptr) return dos_fail(dos_error_invalid_handle);
     if (whence < dos_seek_start || whence > dos_seek_end) {
@@ -253,6 +269,14 @@ int32_t dos_tell(int handle) {
 }
 
 int dos_close(int handle) {
+    if (int code = 0; dos_fault_due(dos_service::close, &code)) {
+        // The handle is gone all the same, as after a failed host close.
+        if (handle_slot* slot = slot_of(handle)) {
+            close(slot->fd);
+            slot->fd = -1;
+        }
+        return dos_fail(code);
+    }
     handle_slot* slot = slot_of(handle);
     if (slot == nullptr) return dos_fail(dos_error_invalid_handle);
     const int fd = slot->fd;
@@ -262,6 +286,9 @@ int dos_close(int handle) {
 }
 
 int dos_delete(const char* path) {
+    if (int code = 0; dos_fault_due(dos_service::remove, &code)) {
+        return dos_fail(code);
+    }
     dos_path_info info;
     const int code = dos_with_retries(dos_transfer::write, [&] {
         int result = dos_parse_path(path, dos_lookup::existing, &info);
@@ -276,6 +303,9 @@ int dos_delete(const char* path) {
 }
 
 int dos_rename(const char* from, const char* to) {
+    if (int code = 0; dos_fault_due(dos_service::rename, &code)) {
+        return dos_fail(code);
+    }
     dos_path_info source;
     dos_path_info target;
     const int code = dos_with_retries(dos_transfer::write, [&] {
@@ -288,6 +318,9 @@ int dos_rename(const char* from, const char* to) {
 }
 
 int dos_replace(const char* from, const char* to) {
+    if (int code = 0; dos_fault_due(dos_service::rename, &code)) {
+        return dos_fail(code);
+    }
     dos_path_info source;
     dos_path_info target;
     const int code = dos_with_retries(dos_transfer::write, [&] {

@@ -15,6 +15,7 @@
 #include "platform/chart/chart_display.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/key_names.h"
+#include "platform/presenter.h"
 #include "platform/screen_image.h"
 #include "tests/support/test_machine.h"
 #include "tools/brush_state.h"
@@ -93,13 +94,42 @@ TEST_F(StartUpPieces, TitleLeavesTheInterfaceColoursAndAClearPicture) {
     for (uint8_t v : page.pixels) ASSERT_EQ(v, 0);
 }
 
-TEST_F(StartUpPieces, DoneBoxLeavesThePictureUnchanged) {
+// Watches the page at each pacing wait of the done box.
+class box_watcher : public presenter {
+public:
+    void display_waited() override { frames.push_back(page_indexes()); }
+    std::vector<indexed_image> frames;
+};
+
+// The box shrinks in steps of a twentieth of the screen's width, drawn in
+// XOR colour 7 while it is shown, and the picture is back afterwards.
+TEST_F(StartUpPieces, DoneBoxIsDrawnShrinkingAndLeavesThePictureUnchanged) {
     drv_set_mode(write_replace);
     drv_set_colour(9);
     drv_fill_rect(100, 100, 400, 300);
     indexed_image before = page_indexes();
+    box_watcher watcher;
+    set_presenter(&watcher);
     show_done_box();
+    set_presenter(nullptr);
     EXPECT_EQ(page_indexes().pixels, before.pixels);
+    // One wait for each step of 32 rows down the 480 of the screen.
+    ASSERT_EQ(watcher.frames.size(), 15u);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const int x0 = 160 + 32 * k, y0 = 120 + 32 * k, x1 = 480 - 32 * k, y1 = 360 - 32 * k;
+        const indexed_image& frame = watcher.frames[static_cast<size_t>(k)];
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                bool on_box = (x == x0 || x == x1) && y >= y0 && y <= y1;
+                on_box = on_box || ((y == y0 || y == y1) && x >= x0 && x <= x1);
+                // Rows of the image run from the top of the screen.
+                size_t at = static_cast<size_t>(479 - y) * 640 + static_cast<size_t>(x);
+                int expected = on_box ? before.pixels[at] ^ 7 : before.pixels[at];
+                ASSERT_EQ(frame.pixels[at], expected) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(StartUpPieces, CyclingRotatesTheDisplayedRangeEvery32Polls) {

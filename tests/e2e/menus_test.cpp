@@ -5,13 +5,13 @@
 // pixels left on the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "menu/menu_file.h"
-#include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
 #include "menu/string_table.h"
 #include "platform/dos/dos_drives.h"
@@ -73,10 +73,12 @@ protected:
             x1 = std::max<int>(x1, item.x1);
             y1 = std::max<int>(y1, item.y1);
         }
-        int16_t left = 0, bottom = 0;
-        place_menu(static_cast<int16_t>(anchor.x), static_cast<int16_t>(479 - anchor.y),
-                   static_cast<int16_t>(x1 - x0 + 1), static_cast<int16_t>(y1 - y0 + 1), left,
-                   bottom);
+        // A menu opens centred on the pointer and is pulled back inside the
+        // screen, the view of a 640 by 480 page at (0, 0): right and top
+        // first, then left and bottom.
+        const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+        const int left = std::max(std::min(anchor.x - w / 2, 640 - w), 0);
+        const int bottom = std::max(std::min(479 - anchor.y - h / 2, 480 - h), 0);
         const menu_item& item = menu_items[find_item(item_id)];
         int cx = (item.x0 + item.x1) / 2 + left - x0;
         int cy = (item.y0 + item.y1) / 2 + bottom - y0;
@@ -261,14 +263,21 @@ TEST_F(Menus, TypingReplacesTheSelectionOfTheNameField) {
 }
 
 TEST_F(Menus, QuitQuestionDeclinedGoesOn) {
-    run("key Q\nwait 2\nshot question.png\nkey n\nwait 2\nshot after.png\n");
-    EXPECT_TRUE(exists("after.png"));
+    run("move 320 240\nwait 2\nkey Q\nwait 2\nmove 630 5\nwait 2\nshot question.png\nkey "
+        "n\nwait 2\nshot after.png\n");
+    // The question's No button was up, and is gone once declined.
+    EXPECT_GT(count(shot("question.png"), 226, 405, 6), 500);
+    ASSERT_TRUE(exists("after.png"));
+    EXPECT_EQ(count(shot("after.png"), 226, 405, 6), 0);
 }
 
 TEST_F(Menus, EscOnTheQuitQuestionDeclinesIt) {
     // Also after an earlier Esc has closed a menu: only this one counts.
-    run("key F1\nwait 2\nkey Esc\nwait 2\nkey Q\nwait 2\nkey Esc\nwait 2\nshot after.png\n");
-    EXPECT_TRUE(exists("after.png"));
+    run("key F1\nwait 2\nkey Esc\nwait 2\nmove 320 240\nwait 2\nkey Q\nwait 2\nmove 630 "
+        "5\nwait 2\nshot question.png\nkey Esc\nwait 2\nshot after.png\n");
+    EXPECT_GT(count(shot("question.png"), 226, 405, 6), 500);
+    ASSERT_TRUE(exists("after.png"));
+    EXPECT_EQ(count(shot("after.png"), 226, 405, 6), 0);
 }
 
 TEST_F(Menus, YesAfterAnEarlierEscStillQuits) {

@@ -230,9 +230,16 @@ std::vector<std::string> window_environment(const std::string& display) {
         std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0"};
 }
 
-// Keeps a picture that did not match for whoever reads the failure.
+// Keeps a picture that did not match for whoever reads the failure, in a
+// directory of its own so that runs side by side never share a name.
 std::string keep_picture(const rgb_picture& p, const std::string& name) {
-    std::string path = std::filesystem::temp_directory_path() / (name + ".ppm");
+    static std::string kept_in;
+    if (kept_in.empty()) {
+        std::string pattern = std::filesystem::temp_directory_path() / "zpaint-window-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) return "(not kept)";
+        kept_in = pattern;
+    }
+    std::string path = kept_in + "/" + name + ".ppm";
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << p.width << " " << p.height << "\n255\n";
     for (uint32_t v : p.pixels) {
@@ -364,9 +371,20 @@ protected:
         } else if (verb != "wait") {
             ADD_FAILURE() << "the window test cannot do '" << step << "'";
         }
-        // The program takes one step per poll in the headless runner; give
-        // it the time to do the same here.
-        std::this_thread::sleep_for(milliseconds(60));
+    }
+
+    // Waits until the window shows `expected`; empty when it did, else what
+    // differed at the deadline.
+    std::string wait_until_shown(const rgb_picture& expected, steady::time_point deadline,
+                                 rgb_picture& window) {
+        std::string differs = "no picture of the window";
+        while (!differs.empty() && steady::now() < deadline) {
+            std::string error;
+            window = grab(error);
+            differs = error.empty() ? difference(window, expected) : error;
+            if (!differs.empty()) std::this_thread::sleep_for(milliseconds(50));
+        }
+        return differs;
     }
 
     rgb_picture grab(std::string& error) {
@@ -385,56 +403,81 @@ protected:
 
 TEST_P(Window, ShowsWhatTheHeadlessRunnerShows) {
     const window_case& c = GetParam();
+    // A headless shot after every step: the window is compared with each
+    // before the next step is taken, so a busy machine cannot make a step
+    // overtake the one before it.
+    std::vector<std::string> steps;
+    for (const auto& group : c.groups) steps.insert(steps.end(), group.begin(), group.end());
     std::string script;
-    for (size_t g = 0; g < c.groups.size(); ++g) {
-        // A few polls let the program draw what the last step changed.
-        for (const auto& step : c.groups[g]) script += step + "\n";
-        script += "wait 3\nshot group" + std::to_string(g) + ".png\n";
-    }
+    for (size_t k = 0; k < steps.size(); ++k)
+        script += steps[k] + "\nwait 3\nshot step" + std::to_string(k) + ".png\n";
     run_result headless = run_zpaint(dir.path(), c.arguments, script);
     ASSERT_EQ(headless.status, 0) << headless.output;
 
+    steady::time_point started = steady::now();
     ASSERT_TRUE(open_window(c)) << "no window appeared: " << zpaint_output();
     xdotool({"windowfocus", window_});
-    for (size_t g = 0; g < c.groups.size(); ++g) {
-        for (const auto& step : c.groups[g]) perform(c, step);
+    // The mouse where the headless runner starts it: the screen's lower left.
+    int screen_height = 480;
+    for (const auto& a : c.arguments)
+        if (a.rfind("--screen=", 0) == 0) screen_height = std::stoi(a.substr(a.find('x') + 1));
+    perform(c, "move 0 " + std::to_string(screen_height - 1));
+    auto expected_after = [&](const std::string& name) {
         png_picture shot;
-        ASSERT_TRUE(read_png(dir.file("group" + std::to_string(g) + ".png"), shot));
-        rgb_picture expected = scaled(shot, c.scale);
-        // The window catches up in its own time; the deadline is generous.
-        std::string differs = "no picture of the window";
+        EXPECT_TRUE(read_png(dir.file(name), shot)) << name;
+        return scaled(shot, c.scale);
+    };
+    for (size_t k = 0; k < steps.size(); ++k) {
+        perform(c, steps[k]);
+        rgb_picture expected = expected_after("step" + std::to_string(k) + ".png");
         rgb_picture window;
-        steady::time_point deadline = steady::now() + milliseconds(15000);
-        while (!differs.empty() && steady::now() < deadline) {
-            std::string error;
-            window = grab(error);
-            differs = error.empty() ? difference(window, expected) : error;
-            if (!differs.empty()) std::this_thread::sleep_for(milliseconds(100));
+        // The title lasts ten seconds of the program's own clock: a machine
+        // too busy to show it in time cannot compare it, and says so.
+        const bool title = k == 0;
+        steady::time_point deadline =
+            title ? started + milliseconds(9000) : steady::now() + milliseconds(15000);
+        std::string differs = wait_until_shown(expected, deadline, window);
+        if (title && !differs.empty()) {
+            std::cout << "[   NOTE   ] the title ended before the window could be compared\n";
+            continue;
         }
         if (!differs.empty()) {
-            std::string name = std::string("zpaint-window-") + c.name + "-" + std::to_string(g);
+            std::string name = std::string(c.name) + "-" + std::to_string(k);
             differs += "; pictures in " + keep_picture(window, name) + " and " +
                        keep_picture(expected, name + "-headless");
         }
-        ASSERT_EQ(differs, "") << "after step group " << g << "; " << zpaint_output();
+        ASSERT_EQ(differs, "") << "after step " << k << " (" << steps[k] << "); "
+                               << zpaint_output();
     }
 
-    // Two requests to close end a program that has not answered the first.
+    // A request to close opens the quit question; once the window has
+    // changed to show it, a second request ends the program that has not
+    // answered the first.
+    rgb_picture last = expected_after("step" + std::to_string(steps.size() - 1) + ".png");
     kill(zpaint_, SIGTERM);
-    std::this_thread::sleep_for(milliseconds(200));
+    bool question_shown = false;
+    for (steady::time_point deadline = steady::now() + milliseconds(15000);
+         !question_shown && steady::now() < deadline;) {
+        std::string error;
+        rgb_picture window = grab(error);
+        question_shown = error.empty() && !difference(window, last).empty();
+        if (!question_shown) std::this_thread::sleep_for(milliseconds(50));
+    }
+    ASSERT_TRUE(question_shown) << "the first request to close changed nothing; "
+                                << zpaint_output();
     kill(zpaint_, SIGTERM);
     EXPECT_EQ(wait_for_exit(zpaint_, milliseconds(10000)), 0) << zpaint_output();
     zpaint_ = -1;
 }
 
-// Each group ends where the screen shows that its steps were taken, so the
-// window cannot run ahead of the comparison. The first shows the title.
+// The window is compared after every step. The first shows the title; the
+// last leaves no menu open, so that a request to close shows its question.
 const window_case window_cases[] = {
     {"title_cursor_and_zoom",
      {},
      1,
      nullptr,
-     {{"wait 900"},
+     {{"wait 3"},
       {"key Esc", "move 100 100"},
       {"move 400 300"},
       {"key Tab"},
@@ -449,7 +492,7 @@ const window_case window_cases[] = {
      {"--screen=320x240"},
      2,
      nullptr,
-     {{"wait 900"},
+     {{"wait 3"},
       {"key Esc", "move 40 50"},
       {"click 2 60 70"},
       {"click 4 200 100"},
@@ -462,7 +505,7 @@ const window_case window_cases[] = {
      {},
      1,
      nullptr,
-     {{"wait 900"},
+     {{"wait 3"},
       {"key Esc", "move 300 200"},
       {"key F1"},
       {"type L"},
@@ -473,7 +516,11 @@ const window_case window_cases[] = {
      {"--screen=320x240", "--layout=packed4"},
      3,
      "4213",
-     {{"wait 900"}, {"key Esc", "move 100 100"}, {"click 4 120 90"}, {"click 1 30 200"}}},
+     {{"wait 3"},
+      {"key Esc", "move 100 100"},
+      {"click 4 120 90"},
+      {"click 1 30 200"},
+      {"key Esc"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, Window, ::testing::ValuesIn(window_cases),

@@ -14,7 +14,9 @@
 #include "menu/file_dialog.h"
 #include "menu/item_actions.h"
 #include "platform/bios/bios_keyboard.h"
+#include "platform/chart/chart_pointer.h"
 #include "platform/key_names.h"
+#include "platform/presenter.h"
 #include "tests/files/picture_fixture.h"
 #include "tools/brush_state.h"
 #include "tools/region_tools.h"
@@ -202,12 +204,64 @@ TEST_F(FileCommands, ClearingAsksFirst) {
     EXPECT_STREQ(lookup_string(327), "Clear the whole picture?");
 }
 
-TEST_F(FileCommands, WaitingEndsAtOnceForAKeyRead) {
+// Waiting for the pointer: after a few polls one thing changes. Should the
+// wait miss it, everything changes at once much later, so that the test
+// ends and says so.
+class pointer_nudger : public presenter {
+public:
+    enum change { button, key, move_across, move_up };
+    explicit pointer_nudger(change c) : change_(c) {}
+    void pointer_polled() override {
+        ++polls;
+        if (polls == 5) apply(change_);
+        if (polls == 5000) {
+            missed = true;
+            for (change c : {button, key, move_across, move_up}) apply(c);
+        }
+    }
+    int polls = 0;
+    bool missed = false;
+
+private:
+    void apply(change c) {
+        if (c == button) chart_pointer_set_buttons(2);
+        if (c == key) bios_push_key(key_for_character('k'));
+        if (c == move_across) chart_pointer_move_to_screen(101, 479 - 100);
+        if (c == move_up) chart_pointer_move_to_screen(100, 479 - 101);
+    }
+    change change_;
+};
+
+TEST_F(FileCommands, WaitingForThePointerEndsOnAButtonAKeyOrAMove) {
+    const pointer_nudger::change changes[] = {pointer_nudger::button, pointer_nudger::key,
+                                              pointer_nudger::move_across, pointer_nudger::move_up};
+    const char* names[] = {"a button", "a key", "a move across", "a move up"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(names[i]);
+        chart_pointer_set_buttons(0);
+        chart_pointer_move_to_screen(100, 479 - 100);
+        poll_input(mode_picture);
+        key_pending = 0;
+        pointer_nudger nudger(changes[i]);
+        set_presenter(&nudger);
+        run_file_command(3050);
+        set_presenter(nullptr);
+        EXPECT_FALSE(nudger.missed);
+        EXPECT_GE(nudger.polls, 5);  // it waited until then
+        bios_keyboard_reset();
+    }
+    chart_pointer_set_buttons(0);
+}
+
+TEST_F(FileCommands, WaitingEndsAtOnceForAKeyAlreadyRead) {
     bios_push_key(key_for_character('k'));
     poll_input(mode_picture);
     ASSERT_TRUE(key_pending);
-    run_file_command(3050);  // would poll for ever otherwise
-    SUCCEED();
+    pointer_nudger nudger(pointer_nudger::key);
+    set_presenter(&nudger);
+    run_file_command(3050);
+    set_presenter(nullptr);
+    EXPECT_EQ(nudger.polls, 0);
 }
 
 TEST_F(FileCommands, TargaAndEpsFilesOfTheRegionAndTheWindow) {

@@ -14,6 +14,7 @@
 #include "platform/bios/bios_keyboard.h"
 #include "platform/chart/chart_pointer.h"
 #include "platform/key_names.h"
+#include "platform/presenter.h"
 #include "tests/files/picture_fixture.h"
 #include "tools/brush_state.h"
 
@@ -299,6 +300,53 @@ TEST_F(PictureLoader, ASmallPictureIsPlacedByTheUser) {
     EXPECT_EQ(pixel(190, 94), pattern(0, 0));
     EXPECT_EQ(pixel(199, 99), pattern(9, 5));
     EXPECT_EQ(pixel(200, 99), 3);
+}
+
+struct pointer_watch : presenter {
+    void pointer_polled() override {
+        ++reads;
+        chart_pointer_set_buttons(1);
+    }
+    int reads = 0;
+};
+
+// The user places a picture that fits the screen as it is shown: at zoom z
+// the screen shows width / z columns, less the scroll margin of 16.
+TEST_F(PictureLoader, PlacementDependsOnTheZoomedScreenSize) {
+    struct zoom_case {
+        int16_t zoom;
+        int width;
+        bool placed;
+    };
+    const zoom_case cases[] = {
+        {1, 310, true},  {2, 310, false}, {2, 300, true},
+        {4, 150, false}, {4, 140, true},  {1, 630, false},
+    };
+    for (const zoom_case& c : cases) {
+        SCOPED_TRACE("zoom " + std::to_string(c.zoom) + ", " + std::to_string(c.width) + " wide");
+        start("packed8");
+        paint_pattern();
+        ASSERT_EQ(save_picture_file(rect{0, 0, static_cast<int16_t>(c.width - 1), 9}, "C:\\Z.DPI",
+                                    save_display_layout),
+                  0);
+        drv_clear(3);
+        scroll_margin = 16;
+        zoom = c.zoom;
+        // Placing reads the pointer, and a press places the picture there;
+        // loading in place never reads it.
+        pointer_watch watch;
+        set_presenter(&watch);
+        rect area{0, 0, 0, 0};
+        EXPECT_EQ(load_picture_file(area, "C:\\Z.DPI", load_interactive), 0);
+        set_presenter(nullptr);
+        chart_pointer_set_buttons(0);
+        EXPECT_EQ(watch.reads > 0, c.placed);
+        if (!c.placed) {
+            EXPECT_EQ(pixel(1, 1), pattern(1, 1));
+        }
+        zoom = 1;
+        bios_keyboard_reset();
+    }
 }
 
 TEST_F(PictureLoader, CentredOnTheScreen) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -186,6 +187,35 @@ TEST(MenuPlacement, StaysInsideTheView) {
     place_menu(600, 10, 700, 100, left, bottom);  // wider than the screen: the view's edge
     EXPECT_EQ(left, 0);
     EXPECT_EQ(bottom, 0);
+}
+
+// On a page larger than the screen, scrolled away from its origin, a menu
+// is kept inside the view the screen shows, not inside the screen's size
+// counted from the page's origin.
+TEST(MenuPlacement, StaysInsideAScrolledView) {
+    install_test_machine({"--page=2048x2048"});
+    struct placement_case {
+        int16_t view_x, view_y, anchor_x, anchor_y, w, h;
+    };
+    const placement_case cases[] = {
+        {1000, 700, 1630, 1170, 200, 100},   // past the right and top edges
+        {1408, 1568, 2040, 2040, 300, 244},  // the page's far corner
+        {500, 300, 505, 305, 200, 100},      // past the left and bottom edges
+        {500, 300, 820, 540, 200, 100},      // well inside: centred
+    };
+    for (const placement_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.view_x) + "," + std::to_string(c.view_y));
+        view_x = c.view_x;
+        view_y = c.view_y;
+        int16_t left = 0, bottom = 0;
+        place_menu(c.anchor_x, c.anchor_y, c.w, c.h, left, bottom);
+        // Centred on the anchor, then pulled in: the view shows columns
+        // view_x .. view_x + 639 and rows view_y .. view_y + 479.
+        int want_left = std::clamp(c.anchor_x - c.w / 2, int{c.view_x}, c.view_x + 640 - c.w);
+        int want_bottom = std::clamp(c.anchor_y - c.h / 2, int{c.view_y}, c.view_y + 480 - c.h);
+        EXPECT_EQ(left, want_left);
+        EXPECT_EQ(bottom, want_bottom);
+    }
 }
 
 }  // namespace
