@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/byte_order.h"
 #include "tests/files/picture_fixture.h"
 
 // Standard output of a shell command, bytes as they come.
@@ -26,6 +27,19 @@ inline std::string command_output(const std::string& command) {
 
 inline std::string quoted(const std::string& s) {
     return "'" + s + "'";
+}
+
+// A Targa file put together byte by byte: header, then the given bytes.
+inline std::vector<uint8_t> targa_bytes(int w, int h, int bits, int type, int descriptor,
+                                        const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> f(18 + body.size(), 0);
+    for (size_t i = 0; i < body.size(); ++i) f[18 + i] = body[i];
+    f[2] = static_cast<uint8_t>(type);
+    put_le16(f.data() + 12, static_cast<uint16_t>(w));
+    put_le16(f.data() + 14, static_cast<uint16_t>(h));
+    f[16] = static_cast<uint8_t>(bits);
+    f[17] = static_cast<uint8_t>(descriptor);
+    return f;
 }
 
 // An RGB picture, top row first, as PPM and Pillow give it.

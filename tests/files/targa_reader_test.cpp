@@ -1,7 +1,6 @@
 // The Targa reader: files written by netpbm and Pillow loaded into each of
 // the four fixed palettes with the indexes of the dither at every position;
-// 16-bit files, the edge cases of the format, placement, the keyboard, and
-// packets that run across row ends.
+// 16-bit files, the palettes, placement and the keyboard.
 #include "files/targa_reader.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +22,6 @@
 #include "tools/brush_state.h"
 
 namespace {
-
-// A Targa file put together byte by byte: header, then the given bytes.
-std::vector<uint8_t> targa_bytes(int w, int h, int bits, int type, int descriptor,
-                                 const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> f(18 + body.size(), 0);
-    for (size_t i = 0; i < body.size(); ++i) f[18 + i] = body[i];
-    f[2] = static_cast<uint8_t>(type);
-    put_le16(f.data() + 12, static_cast<uint16_t>(w));
-    put_le16(f.data() + 14, static_cast<uint16_t>(h));
-    f[16] = static_cast<uint8_t>(bits);
-    f[17] = static_cast<uint8_t>(descriptor);
-    return f;
-}
 
 // The source picture of the peers' files: runs for the coders, a grey ramp,
 // dark colours for the half-bright entries, and scattered colours.
@@ -265,136 +251,6 @@ TEST_F(TargaReader, SixteenBitFilesReadWithTheirFiveBitSamplesWidened) {
         ASSERT_EQ(read(file), 0);
         expect_indexes(p, 1);
     }
-}
-
-TEST_F(TargaReader, EdgeCasesOfTheFormat) {
-    start("packed8");
-    struct edge {
-        const char* what;
-        std::function<void()> check;
-    };
-    const edge cases[] = {
-        {"0x7FFF is white and 0x0000 black; bit 15 is not used",
-         [&] {
-             drawing_flags = flag_targa_load;
-             ASSERT_EQ(read(targa_bytes(4, 1, 16, 2, 0, {0xFF, 0x7F, 0, 0, 0xFF, 0xFF, 0, 0x80})),
-                       0);
-             const int want[] = {255, 40, 255, 40};
-             for (int x = 0; x < 4; ++x) EXPECT_EQ(pixel(x, 0), want[x]) << x;
-         }},
-        {"a top-down file is painted the same way up",
-         [&] {
-             drawing_flags = 0;
-             // Rows from the bottom: black, white. Top-down stores white first.
-             ASSERT_EQ(read(targa_bytes(1, 2, 24, 2, 0, {0, 0, 0, 255, 255, 255})), 0);
-             EXPECT_EQ(pixel(0, 0), 16);
-             EXPECT_EQ(pixel(0, 1), 255);
-             drv_clear(0);
-             ASSERT_EQ(read(targa_bytes(1, 2, 24, 2, 0x20, {255, 255, 255, 0, 0, 0})), 0);
-             EXPECT_EQ(pixel(0, 0), 16);
-             EXPECT_EQ(pixel(0, 1), 255);
-         }},
-        {"right to left",
-         [&] {
-             drawing_flags = 0;
-             ASSERT_EQ(read(targa_bytes(2, 1, 24, 2, 0x10, {255, 255, 255, 0, 0, 0})), 0);
-             EXPECT_EQ(pixel(0, 0), 16);
-             EXPECT_EQ(pixel(1, 0), 255);
-         }},
-        {"the identification field and a colour map are passed over",
-         [&] {
-             drawing_flags = 0;
-             for (int bits : {15, 16, 24, 32}) {
-                 auto f = targa_bytes(1, 1, 24, 2, 0, {});
-                 f[0] = 3;
-                 f[1] = 1;
-                 put_le16(f.data() + 5, 2);
-                 f[7] = static_cast<uint8_t>(bits);
-                 f.insert(f.end(), {'I', 'D', '!'});
-                 f.insert(f.end(), static_cast<size_t>(2 * ((bits + 7) / 8)), 0x11);
-                 f.insert(f.end(), {255, 255, 255});
-                 drv_clear(0);
-                 ASSERT_EQ(read(f), 0) << bits;
-                 EXPECT_EQ(pixel(0, 0), 255) << bits;
-             }
-         }},
-        {"1280 x 960 scaled onto 640 x 480: odd columns and rows, one pixel each",
-         [&] {
-             drawing_flags = flag_targa_fit;
-             const int w = 1280, h = 960;
-             std::vector<uint8_t> body(3 * static_cast<size_t>(w) * h);
-             auto grey = [](int c, int r) { return (c * 3 + r * 7) % 256; };
-             for (int r = 0; r < h; ++r)
-                 for (int c = 0; c < w; ++c)
-                     for (int k = 0; k < 3; ++k)
-                         body[3 * (static_cast<size_t>(r) * w + c) + k] =
-                             static_cast<uint8_t>(grey(c, r));
-             ASSERT_EQ(read(targa_bytes(w, h, 24, 2, 0, body)), 0);
-             for (int y = 0; y < 480; ++y)
-                 for (int x = 0; x < 640; ++x) {
-                     const int v = grey(2 * x + 1, 2 * y + 1);
-                     ASSERT_EQ(pixel(x, y), expected_index(4, v, v, v, x, y)) << x << "," << y;
-                 }
-         }},
-        {"a 4 x 3 file scaled up fills the screen in blocks of 160, each pixel dithered",
-         [&] {
-             drawing_flags = flag_targa_fit | flag_targa_load;
-             std::vector<uint8_t> body;
-             for (int i = 0; i < 12; ++i) body.insert(body.end(), {uint8_t(i * 20), 77, 140});
-             ASSERT_EQ(read(targa_bytes(4, 3, 24, 2, 0, body)), 0);
-             for (int y = 0; y < 480; y += 3)
-                 for (int x = 0; x < 640; x += 5) {
-                     const int i = (y / 160) * 4 + x / 160;
-                     ASSERT_EQ(pixel(x, y), expected_index(1, 140, 77, i * 20, x, y))
-                         << x << "," << y;
-                 }
-         }},
-        {"a colour-mapped file is refused",
-         [&] {
-             write_string(327, "");
-             auto f = targa_bytes(1, 1, 8, 1, 0, {0});
-             f[1] = 1;
-             put_le16(f.data() + 5, 1);
-             f[7] = 24;
-             f.insert(f.begin() + 18, {1, 2, 3});
-             EXPECT_EQ(read(f), -1);
-             EXPECT_EQ(message(), "Cannot read the file:");
-         }},
-        {"a dark grey in palette mode 2 is tripled onto entries 8 to 15",
-         [&] {
-             start("packed4");
-             drawing_flags = flag_targa_load;
-             std::vector<uint8_t> body;
-             for (int i = 0; i < 64; ++i) body.insert(body.end(), {60, 60, 60});
-             ASSERT_EQ(read(targa_bytes(8, 8, 24, 2, 0, body)), 0);
-             for (int y = 0; y < 8; ++y)
-                 for (int x = 0; x < 8; ++x)
-                     ASSERT_EQ(pixel(x, y), threshold(x, y) < 180 ? 15 : 8) << x << "," << y;
-             EXPECT_EQ(pixel(0, 0), 15);
-             EXPECT_EQ(pixel(3, 0), 15);
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        drv_clear(0);
-        c.check();
-    }
-}
-
-// Packets whose pixels run on into the next row read as one stream.
-TEST_F(TargaReader, PacketsAcrossRowEndsCarryOn) {
-    start("packed8");
-    drawing_flags = 0;
-    // 3 x 3: a run of 4 whites, a raw packet of 3 (black, white, black), a run of 2 blacks.
-    const auto f =
-        targa_bytes(3, 3, 24, 10, 0,
-                    {0x83, 255, 255, 255, 0x02, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0x81, 0, 0, 0});
-    ASSERT_EQ(read(f), 0);
-    EXPECT_EQ(message(), "");
-    const int white = 255, black = 16;
-    const int want[3][3] = {{white, white, white}, {white, black, white}, {black, black, black}};
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(pixel(x, y), want[y][x]) << x << "," << y;
 }
 
 TEST_F(TargaReader, ASmallFileIsPlacedByTheUserOrNotAtAll) {

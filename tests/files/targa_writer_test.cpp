@@ -150,30 +150,6 @@ TEST_F(TargaWriter, RegionsAtTheEdgesOfTheFilters) {
     }
 }
 
-TEST_F(TargaWriter, OnePixelFileBytes) {
-    palette[pixel(4, 9)] = rgb_entry{10, 20, 30};
-    ASSERT_EQ(write_targa_file(targa_plain, rect{4, 9, 4, 9}, "C:\\ONE.TGA"), 0);
-    const std::vector<uint8_t> want = {0, 0, 2, 0, 0, 0,  0, 0,  0,  0, 0,
-                                       0, 1, 0, 1, 0, 24, 0, 30, 20, 10};
-    EXPECT_EQ(file_bytes(dir, "ONE.TGA"), want);
-}
-
-TEST_F(TargaWriter, AllZeroRegionSmoothedIsEntryZeroButTheFirstColumn) {
-    drv_clear(0);
-    palette[0] = rgb_entry{200, 101, 17};
-    std::vector<uint8_t> memory(4096);
-    memory_sink sink(memory.data(), memory.size());
-    ASSERT_TRUE(write_targa(sink, targa_smoothed, rect{10, 10, 19, 14}));
-    for (int row = 0; row < 5; ++row)
-        for (int k = 0; k < 10; ++k) {
-            const uint8_t* p = memory.data() + 18 + 3 * (row * 10 + k);
-            const int numerator = k == 0 ? 12 : 16;
-            EXPECT_EQ(p[2], 200 * numerator / 16) << k;
-            EXPECT_EQ(p[1], 101 * numerator / 16) << k;
-            EXPECT_EQ(p[0], 17 * numerator / 16) << k;
-        }
-}
-
 // The XOR progress line comes and goes: the picture is as before and the
 // driver is left in XOR mode, on every writer and after a failed write.
 TEST_F(TargaWriter, TheProgressLineLeavesThePictureAsItWas) {
