@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t header_bytes = 56;  // FORM .. BMHD, CMAP and BODY headers
 // The temporary file is created only where no file is: the first free name
 // of ZPSAV000.$$$ to ZPSAV999.$$$.
-constexpr char temporary_stem[] = "ZPSAV";
 constexpr int temporary_names = 1000;
 
 bool write_bytes(byte_sink& sink, const void* data, size_t count) {
@@ -46,8 +45,12 @@ bool temporary_path(const char* name, int number, char (&out)[dos_path_room]) {
     for (size_t i = 0; name[i] != 0; ++i) {
         if (name[i] == '\\' || name[i] == '/' || name[i] == ':') directory = i + 1;
     }
-    char own[dos_name_room];
-    std::snprintf(own, sizeof own, "%s%03d.$$$", temporary_stem, number % temporary_names);
+    char own[] = "ZPSAV000.$$$";
+    static_assert(sizeof own <= dos_name_room, "an 8.3 name");
+    const int n = number % temporary_names;
+    own[5] = static_cast<char>('0' + n / 100);
+    own[6] = static_cast<char>('0' + n / 10 % 10);
+    own[7] = static_cast<char>('0' + n % 10);
     if (directory + std::strlen(own) + 1 > sizeof out) return false;
     std::memcpy(out, name, directory);
     std::memcpy(out + directory, own, std::strlen(own) + 1);

@@ -587,6 +587,32 @@ TEST_F(Menus, ABevelledButtonOnTheMenusEdgeLeavesNothingBehind) {
     EXPECT_TRUE(same_away_from(shot("before.png"), shot("after.png"), parked));
 }
 
+TEST_F(Menus, AFolderTooDeepForThePathIsRefusedAndTheSaveStaysAbove) {
+    // Seven nested folders of eight letters; the seventh would make the
+    // directory 66 characters, more than its 63.
+    std::string folders;
+    for (char c = 'A'; c <= 'G'; ++c) folders += std::string(8, c) + "/";
+    std::filesystem::create_directories(dir.file(folders));
+    // At the root the folder is the second row; below it, after "..", the third.
+    std::string script = "move 320 240\nkey F9\nwait 3\n" + click(1, at(211, 725));
+    for (int level = 1; level < 7; ++level) script += click(1, at(211, 726));
+    script += "move 630 5\nwait 2\nshot notice.png\nkey Esc\nwait 2\n" + click(1, at(211, 699)) +
+              "wait 5\n";
+    run(script);
+    EXPECT_GT(count(shot("notice.png"), 221, 403, 6, at(211, 726)), 500);  // OK
+    // Saved in the deepest folder the path holds, under the field's name.
+    std::string sixth = folders.substr(0, 6 * 9);
+    EXPECT_TRUE(exists(sixth + "DEFAULT.DPI")) << sixth;
+    int files = 0;
+    std::string found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (e.is_regular_file() && e.path().extension() == ".DPI") {
+            ++files;
+            found += e.path().string() + "\n";
+        }
+    EXPECT_EQ(files, 1) << found;
+}
+
 TEST_F(Menus, ASaveLeavesTheUsersOwnFilesAlone) {
     dir.write("ZPSAVE.$$$", "mine");
     run("move 320 240\nkey F9\nwait 3\n" + slowly("CAT") + click(1, at(211, 699)) + "wait 5\n");
