@@ -9,6 +9,7 @@
 #include "files/1p_post.h"
 #include "files/picture_loader.h"
 #include "files/picture_writer.h"
+#include "files/png_pictures.h"
 #include "files/targa_files.h"
 #include "imports/rendering_import.h"
 #include "imports/slide_import.h"
@@ -238,6 +239,15 @@ void run_file_command(int16_t code) {
             const int16_t x = pointer_x, y = pointer_y;
             while (pointer_buttons == 0 && !key_pending && pointer_x == x && pointer_y == y)
                 poll_input(mode_picture);
+            break;
+        }
+        case command_png_region:
+        case command_png_picture: {
+            const bool whole = code == command_png_picture;
+            if (build_file_name(name, directory_pictures, whole ? 604 : 792, "PNG",
+                                message_cannot_write))
+                save_png_file(whole ? whole_picture() : file_region, name);
+            done();
             break;
         }
         case command_undo:

@@ -11,6 +11,8 @@ inline constexpr int file_name_bytes = 80;
 enum : int16_t {
     command_undo = 3100,
     command_redo = 3101,
+    command_png_region = 3102,   // the file region as a PNG file
+    command_png_picture = 3103,  // the whole picture as a PNG file
 };
 
 void run_file_command(int16_t code);

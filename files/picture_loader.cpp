@@ -9,6 +9,7 @@
 #include "files/byte_order.h"
 #include "files/picture_stream.h"
 #include "files/picture_writer.h"
+#include "files/png_pictures.h"
 #include "files/run_length.h"
 #include "menu/file_dialog.h"
 #include "menu/message_box.h"
@@ -158,8 +159,14 @@ int16_t read_picture(byte_source& source, rect& area, const char* name, int16_t 
     if (!in.id("FORM") || !in.long_value(form_length)) return bad_file();
     if (!in.bytes(chunk_id, 4)) return bad_file();
     bool ilbm = false;
+    // "PBM " is the chunky ILBM of PC paint programs: one byte a pixel, rows
+    // of even length, numbers and chunks as in an ILBM.
+    bool chunky = false;
     if (std::memcmp(chunk_id, "ILBM", 4) == 0) {
         ilbm = true;
+    } else if (std::memcmp(chunk_id, "PBM ", 4) == 0) {
+        ilbm = true;
+        chunky = true;
     } else if (std::memcmp(chunk_id, "ZKBM", 4) != 0) {
         return bad_file();
     }
@@ -171,8 +178,9 @@ int16_t read_picture(byte_source& source, rect& area, const char* name, int16_t 
 
     const int compression = bmhd_store[10] == 0 ? 0 : bmhd_store[10] == 2 ? 2 : 1;
     const int planes = bmhd_store[8];
-    if (planes < 1 || planes > 8) return bad_file();
-    const bool packed = !ilbm && bmhd_store[11] == 1;
+    if (planes < 1 || planes > 8 || (chunky && planes != 8)) return bad_file();
+    const bool packed = chunky || (!ilbm && bmhd_store[11] == 1);
+    const bool reversed_bits = ilbm && !chunky;
     uint16_t w16 = get_le16(bmhd_store), h16 = get_le16(bmhd_store + 2);
     if (ilbm) {
         w16 = swap_word_bytes(w16);
@@ -281,13 +289,13 @@ int16_t read_picture(byte_source& source, rect& area, const char* name, int16_t 
             uint8_t* plane = plane_buffers[i];
             if (compression == 0) {
                 if (!in.bytes(plane, static_cast<size_t>(file_rowbytes))) return bad_file();
-                if (ilbm)
+                if (reversed_bits)
                     for (int b = 0; b < file_rowbytes; ++b) plane[b] = reverse_byte_bits(plane[b]);
             } else if (compression == 1) {
                 if (!decode_byterun1(source, row_buffer, static_cast<size_t>(file_rowbytes)))
                     return bad_file();
                 for (int b = 0; b < file_rowbytes; ++b)
-                    plane[b] = ilbm ? reverse_byte_bits(row_buffer[b]) : row_buffer[b];
+                    plane[b] = reversed_bits ? reverse_byte_bits(row_buffer[b]) : row_buffer[b];
             } else {
                 uint8_t length[2];
                 if (!in.bytes(length, 2)) return bad_file();
@@ -378,7 +386,7 @@ int16_t load_picture_file(rect& area, const char* name, int16_t mode) {
         return -1;
     }
     stream_source source(stream);
-    int16_t result = read_picture(source, area, name, mode);
+    int16_t result = read_any_picture(source, area, name, mode);
     dos_fclose(stream);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "core/palette.h"
 #include "driver/display_driver.h"
@@ -156,7 +157,8 @@ bool write_picture(byte_sink& sink, const rect& area, int16_t save_mode) {
     return true;
 }
 
-int16_t save_picture_file(const rect& area, const char* name, int16_t save_mode) {
+int16_t save_file_through_temporary(const char* name,
+                                    const std::function<bool(byte_sink&)>& write) {
     listing_current = 0;
     char temporary[dos_path_room];
     dos_stream* stream = create_temporary(name, temporary);
@@ -165,7 +167,7 @@ int16_t save_picture_file(const rect& area, const char* name, int16_t save_mode)
         return -1;
     }
     stream_sink sink(stream);
-    bool written = write_picture(sink, area, save_mode);
+    bool written = write(sink);
     bool closed = dos_fclose(stream) == 0;
     if (!written || !closed) {
         dos_delete(temporary);
@@ -180,6 +182,11 @@ int16_t save_picture_file(const rect& area, const char* name, int16_t save_mode)
         return -1;
     }
     return 0;
+}
+
+int16_t save_picture_file(const rect& area, const char* name, int16_t save_mode) {
+    return save_file_through_temporary(
+        name, [&](byte_sink& sink) { return write_picture(sink, area, save_mode); });
 }
 
 void keep_palette_for_restore() {

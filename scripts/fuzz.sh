@@ -14,7 +14,7 @@ cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Rel
     -DZP_FUZZ=ON -DZP_SANITIZE=ON -DZP_TESTS=OFF -DZP_BENCH=OFF -DZP_WINDOW=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 cd "$build"
-for fuzzer in picture_fuzz targa_fuzz slide_fuzz rendering_fuzz menu_file_fuzz script_fuzz \
+for fuzzer in picture_fuzz png_fuzz targa_fuzz slide_fuzz rendering_fuzz menu_file_fuzz script_fuzz \
     help_file_fuzz font_fuzz; do
     mkdir -p "corpus-$fuzzer"
     echo "== $fuzzer"
