@@ -214,6 +214,7 @@ void chart_display_entry(far_call_registers& registers) {
     }
     int16_t* w = display.block;
     if (w == nullptr) return;
+    if (registers.ax != op_wait) ++display.operations;
     switch (registers.ax) {
         case op_query:
             query(w);

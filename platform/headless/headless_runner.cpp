@@ -13,37 +13,66 @@ headless_runner::headless_runner(std::vector<script_action> actions, std::string
     : actions_(std::move(actions)), name_(std::move(script_name)) {}
 
 void headless_runner::pointer_polled() {
-    pointer_seen_ = true;
+    pointer_read_ = true;
 }
 
 void headless_runner::keyboard_polled() {
     clock_ += ms_per_poll;
-    if (awaiting_ == awaiting::key) {
-        if (!bios_buffer_empty()) return;
-        // The program took the key during the last poll; give it this one to
-        // act on it (a menu may poll once more, as after a typed character)
-        // before the next step, as a typist's pace would.
-        awaiting_ = awaiting::nothing;
-        return;
+    // The program waits for input when it read the pointer since its last
+    // keyboard poll (its input polling reads both), or did nothing else since
+    // (typing a text, the title). A long drawing, fill or load works between
+    // its key tests.
+    const uint64_t operations = chart_display().operations;
+    const bool waiting = pointer_read_ || operations == operations_at_poll_;
+    pointer_read_ = false;
+    operations_at_poll_ = operations;
+
+    // A pointer step read at this poll is not yet acted on: the next pointer
+    // step may join it, but a key, a picture, a wait or the end gives the
+    // program this poll's work first.
+    bool just_seen = false;
+    switch (awaiting_) {
+        case awaiting::key:
+            if (!bios_buffer_empty()) return;
+            // The program took the key during the last poll; this one is its
+            // own to act on it (a menu may poll once more, as after a typed
+            // character) before the next step, as a typist's pace would.
+            awaiting_ = awaiting::nothing;
+            return;
+        case awaiting::pointer:
+            if (!waiting) {
+                // Working without reading the pointer: a key may still go
+                // ahead, to stop the work.
+                if (next_ < actions_.size() && actions_[next_].kind == script_action_kind::key)
+                    apply(actions_[next_++]);
+                return;
+            }
+            // Read, or not looked at by a program that watches only the
+            // keyboard: a mouse moves whether the program looks or not.
+            awaiting_ = awaiting::nothing;
+            just_seen = true;
+            break;
+        case awaiting::nothing:
+            break;
     }
-    if (awaiting_ == awaiting::pointer && !pointer_seen_) {
-        // A program watching only the keyboard (typing a text, a long fill)
-        // does not read the pointer; a key may still reach it, since a key
-        // poll cannot overtake a pointer reading in the program's input
-        // polling. Everything else waits until the pointer has been read.
-        if (next_ < actions_.size() && actions_[next_].kind == script_action_kind::key)
-            apply(actions_[next_++]);
-        return;
-    }
-    awaiting_ = awaiting::nothing;
     if (wait_left_ > 0) {
-        --wait_left_;
+        if (waiting) --wait_left_;
         return;
     }
+    if (next_ < actions_.size() && actions_[next_].kind == script_action_kind::key) {
+        if (!just_seen) apply(actions_[next_++]);
+        return;
+    }
+    // Everything else, and the end, waits until the program waits for input.
+    if (!waiting) return;
     // Pictures cost no poll; everything else takes this one.
     while (next_ < actions_.size()) {
-        const script_action& action = actions_[next_++];
-        if (action.kind == script_action_kind::shot || action.kind == script_action_kind::page) {
+        const script_action& action = actions_[next_];
+        const bool picture =
+            action.kind == script_action_kind::shot || action.kind == script_action_kind::page;
+        if (just_seen && (picture || action.kind == script_action_kind::wait)) return;
+        ++next_;
+        if (picture) {
             take_picture(action, action.kind == script_action_kind::page);
             continue;
         }
@@ -56,6 +85,7 @@ void headless_runner::keyboard_polled() {
         apply(action);
         return;
     }
+    if (just_seen) return;
     std::fflush(stdout);
     std::exit(0);
 }
@@ -65,17 +95,14 @@ void headless_runner::apply(const script_action& action) {
         case script_action_kind::move:
             chart_pointer_move_to_screen(action.x, action.y);
             awaiting_ = awaiting::pointer;
-            pointer_seen_ = false;
             break;
         case script_action_kind::down:
             chart_pointer_set_buttons(action.value);
             awaiting_ = awaiting::pointer;
-            pointer_seen_ = false;
             break;
         case script_action_kind::up:
             chart_pointer_set_buttons(0);
             awaiting_ = awaiting::pointer;
-            pointer_seen_ = false;
             break;
         case script_action_kind::key:
             if (bios_push_key(static_cast<uint16_t>(action.value))) awaiting_ = awaiting::key;

@@ -1,9 +1,12 @@
 // The headless presenter: applies a script's actions as the program asks for
-// input. One action is applied at a keyboard poll, and the next waits until
-// the program has seen it (read the pointer, taken the key); after a key the
-// program has one more poll to act on it. The clock is
-// virtual: every keyboard poll is 10 ms, so waits cost no real time. The end
-// of the script ends the program with exit status 0.
+// input. A step goes ahead at a keyboard poll once the program has seen the
+// last one (read the pointer, taken the key); a key, a picture, a wait and
+// the end also leave it one more poll to act on it. Only a key may go ahead
+// while the program works (a drawing, fill or load testing the keyboard
+// between its pieces of work), so that it can stop the work; every other
+// step, and the end of the script, waits until the program waits for input. The clock is virtual:
+// every keyboard poll is 10 ms, so waits cost no real time. The end of the script ends the program
+// with exit status 0.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +34,8 @@ private:
     std::string name_;
     size_t next_ = 0;
     awaiting awaiting_ = awaiting::nothing;
-    bool pointer_seen_ = true;
     int wait_left_ = 0;
     uint32_t clock_ = 0;
+    bool pointer_read_ = false;        // since the last keyboard poll
+    uint64_t operations_at_poll_ = 0;  // the driver's count at the last keyboard poll
 };

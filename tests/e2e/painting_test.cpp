@@ -57,9 +57,8 @@ std::string fill_menu_tool(int my) {
 const std::string fill_tool = fill_menu_tool(176);            // item 234
 const std::string linear_gradient_tool = fill_menu_tool(98);  // item 237
 
-// Long drawings test the keyboard at every dab or pixel, and each test is a
-// poll of the script: these waits outlast them, so that no later step (a
-// pointer step counts as seen after 50 polls) lands in the middle.
+// Long drawings test the keyboard at every dab or pixel; the steps after
+// them wait until they end, and these waits let the program settle.
 const std::string after_figure = "wait 5000\n";
 const std::string after_fill = "wait 100000\n";
 
@@ -329,11 +328,55 @@ TEST_F(Painting, ACopiedRegionPaintsAsTheStamp) {
 }
 
 TEST_F(Painting, AKeyStopsAFill) {
-    // The whole empty page is to be filled; the key comes while it runs.
-    run(pattern_style + fill_tool + "move " + at(300, 200) + "\ndown 2\nup\nwait 20000\nkey a\n");
-    pixel_set got = painted();
-    EXPECT_FALSE(got.empty());
-    EXPECT_LT(got.size(), 600u * 440u);
+    // The whole empty page is to be filled. A wait goes ahead only once the
+    // program waits for input again, so a key after it finds the fill done;
+    // a key straight after the click comes while the fill runs and stops it.
+    const std::string click = solid_style + fill_tool + "click 2 " + at(300, 200) + "\n";
+    run(click + "wait 1\nkey a\n");
+    EXPECT_EQ(painted().size(), 600u * 440u);
+    run(click + "key a\n");
+    EXPECT_LT(painted().size(), 600u * 440u);
+}
+
+// What follows a click that starts a fill waits for the whole fill, however
+// the script goes on: at once, after a wait, or at its end.
+TEST_F(Painting, StepsAfterAFillClickSeeTheFinishedFill) {
+    for (const char* after :
+         {"page page.png\n", "wait 100\npage page.png\n", "shot shot.png\npage page.png\n"}) {
+        SCOPED_TRACE(after);
+        std::string script =
+            "key Esc\n" + solid_style + fill_tool + "click 2 " + at(320, 240) + "\n" + after;
+        run_result r = run_zpaint(dir.path(), {"--page=2048x2048"}, script);
+        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_TRUE(read_png(dir.file("page.png"), page));
+        ASSERT_EQ(page.width, 2048);
+        ASSERT_EQ(page.height, 2048);
+        int unfilled = 0;
+        for (int y = 0; y < 2048; ++y)
+            for (int x = 0; x < 2048; ++x)
+                // The cursor rests at picture (320, 240); leave it out.
+                if (page.at(x, 2047 - y) != 15 &&
+                    !(std::abs(x - 320) < 20 && std::abs(y - 240) < 20))
+                    ++unfilled;
+        EXPECT_EQ(unfilled, 0);
+        std::filesystem::remove(dir.file("page.png"));
+    }
+    png_picture screen;
+    ASSERT_TRUE(read_png(dir.file("shot.png"), screen));
+    EXPECT_EQ(screen.at(5, 5), 15);
+    EXPECT_EQ(screen.at(635, 475), 15);
+}
+
+// A click that starts a text makes the program watch only the keyboard: the
+// steps after it still go ahead, and the script's end ends the program.
+TEST_F(Painting, EveryScriptEndsWhileATextIsTyped) {
+    for (const char* after : {"", "wait 5\n", "move 200 200\n", "move 200 200\nwait 3\nup\n",
+                              "shot shot.png\n", "type Hi\nwait 5\nmove 10 10\n"}) {
+        SCOPED_TRACE(after);
+        run_result r =
+            run_zpaint(dir.path(), {}, "key Esc\nkey T\nclick 2 " + at(100, 100) + "\n" + after);
+        EXPECT_EQ(r.status, 0) << r.output;
+    }
 }
 
 // On a page larger than the window the figure lands under the mouse, at the

@@ -203,6 +203,29 @@ TEST_F(StartUp, KeysOfTheTitleComeFirstInTheOrderTyped) {
     EXPECT_EQ(title_bar, 0);
 }
 
+// The steps after the title wait until the picture of -R has loaded whole,
+// whether they come at once or after a wait.
+TEST_F(StartUp, StepsAfterTheTitleSeeTheWholePictureOptionLoaded) {
+    std::filesystem::create_directory(dir.file("PICS"));
+    // Stripes of eight rows, red and blue, made by netpbm.
+    std::string make = "cd '" + dir.path() +
+                       "' && ppmmake '#ff0000' 640 8 > r.ppm && ppmmake '#0000ff' 640 8 > b.ppm"
+                       " && pnmcat -tb r.ppm b.ppm > rb.ppm && pnmtile 640 480 rb.ppm | "
+                       "ppmtoilbm > PICS/STRIPES.IFF 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    for (const char* steps : {"key Esc\npage p.png\n", "key Esc\nwait 5\npage p.png\n"}) {
+        SCOPED_TRACE(steps);
+        run_result r = run({"-R=C:\\PICS", "STRIPES.IFFX"}, steps);
+        ASSERT_EQ(r.status, 0) << r.output;
+        png_picture p = shot("p.png");
+        // Every row is there but the bottom ones, where the cursor rests.
+        for (int row = 0; row < 440; ++row)
+            for (int x = 0; x < 640; x += 7)
+                ASSERT_EQ(p.palette[p.at(x, row)], (row / 8) % 2 ? 0x0000FFu : 0xFF0000u)
+                    << x << "," << row;
+    }
+}
+
 struct zoom_steps {
     const char* name;
     int max_zoom;

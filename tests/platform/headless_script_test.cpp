@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -198,6 +199,12 @@ protected:
         return s;
     }
 
+    // A key test between two pieces of a long drawing, which reads no pointer.
+    static bool working_poll() {
+        drv_plot(0, 0);
+        return bios_key_waiting();
+    }
+
     std::unique_ptr<headless_runner> runner_;
     float scale_ = 1;
     int32_t x_start_ = 0, y_start_ = 0;
@@ -207,9 +214,10 @@ TEST_F(runner_fixture, one_step_per_poll_each_seen_when_the_program_looks) {
     start("move 10 20\ndown 2\nup\nkey Esc\nhold Shift\nrelease Shift\nkey a\nwait 1000000\n");
     const sample expected[] = {
         {0, 0, 0, 0, 0},          // the move is applied during this poll
-        {10, 459, 0, 0, 0},       // and seen at the next pointer read
-        {10, 459, 2, 0, 0},       // down 2
-        {10, 459, 0, 0x011B, 0},  // up; Esc pushed and read in the same poll
+        {10, 459, 0, 0, 0},       // and seen at the next pointer read; down 2
+        {10, 459, 2, 0, 0},       // up
+        {10, 459, 0, 0, 0},       // the program acts on the release
+        {10, 459, 0, 0x011B, 0},  // Esc pushed and read in the same poll
         {10, 459, 0, 0, 0},       // the program acts on the key
         {10, 459, 0, 0, 0},       // hold applied after the shift state was read
         {10, 459, 0, 0, 0x02},    // held; release applied
@@ -235,9 +243,10 @@ TEST_F(runner_fixture, a_key_waits_until_the_program_reads_it) {
     EXPECT_EQ(key, 0x3062);
 }
 
-TEST_F(runner_fixture, a_move_waits_for_the_next_pointer_read) {
+TEST_F(runner_fixture, a_move_waits_for_the_next_pointer_read_while_the_program_works) {
     start("move 100 200\ndown 2\nwait 1000000\n");
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(bios_key_waiting());
+    poll();  // the move is applied
+    for (int i = 0; i < 500; ++i) EXPECT_FALSE(working_poll());
     sample s = poll();  // sees the move; the press is applied at its end
     EXPECT_EQ(s.x, 100);
     EXPECT_EQ(s.y, 279);
@@ -248,18 +257,47 @@ TEST_F(runner_fixture, a_move_waits_for_the_next_pointer_read) {
 TEST_F(runner_fixture, a_key_reaches_a_program_that_watches_only_the_keyboard) {
     // Typing into a text tool: the click's release is not read, the keys are.
     start("move 100 200\nkey x\nwait 1000000\n");
-    EXPECT_FALSE(bios_key_waiting());  // the move
-    ASSERT_TRUE(bios_key_waiting());
+    int polls = 1;
+    while (!bios_key_waiting() && polls < 100) ++polls;
+    // The first poll follows the set-up's drawing; then the move, and the
+    // poll that finds it unread.
+    EXPECT_EQ(polls, 4);
     EXPECT_EQ(bios_read_key(), 0x2D78);
 }
 
-TEST_F(runner_fixture, other_steps_wait_until_the_pointer_has_been_read) {
-    // A long drawing polls only the keyboard; what follows a click waits for it.
+TEST_F(runner_fixture, a_key_reaches_a_long_drawing_before_the_pointer_is_read) {
+    start("move 100 200\nkey x\nwait 1000000\n");
+    poll();  // the move is applied
+    EXPECT_TRUE(working_poll());
+}
+
+TEST_F(runner_fixture, other_steps_wait_while_the_program_works) {
+    // A long drawing tests the keyboard between its pieces of work; what
+    // follows a click waits for it, however long it takes.
     start("move 100 200\nwait 2\nkey x\nwait 1000000\n");
-    for (int i = 0; i < 500; ++i) ASSERT_FALSE(bios_key_waiting());
-    EXPECT_EQ(poll().key, 0);  // the pointer is read: the wait begins
+    poll();  // the move is applied
+    for (int i = 0; i < 500; ++i) ASSERT_FALSE(working_poll());
+    EXPECT_EQ(poll().key, 0);                                    // the pointer is read
+    EXPECT_EQ(poll().key, 0);                                    // the wait begins
+    for (int i = 0; i < 500; ++i) ASSERT_FALSE(working_poll());  // and is not counted here
     EXPECT_EQ(poll().key, 0);
     EXPECT_EQ(poll().key, 0x2D78);
+}
+
+TEST_F(runner_fixture, a_picture_shows_the_work_a_click_started) {
+    temporary_directory dir;
+    start("move 100 200\npage " + dir.file("page.png") + "\nwait 1000000\n");
+    poll();  // the move is applied
+    poll();  // and read; the program starts its drawing
+    for (int x = 0; x < 10; ++x) {
+        drv_plot(static_cast<int16_t>(x), 0);
+        ASSERT_FALSE(bios_key_waiting());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("page.png"))) << x;
+    }
+    poll();
+    png_picture page;
+    ASSERT_TRUE(read_png(dir.file("page.png"), page));
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(page.at(x, 479), 15) << x;
 }
 
 TEST_F(runner_fixture, wait_lets_that_many_polls_pass_with_nothing_new) {
@@ -350,17 +388,26 @@ TEST_F(runner_fixture, a_shot_beyond_the_page_shows_colour_zero) {
     }
 }
 
-// The end of the script ends the program; these run in a child process.
-void run_until_the_end(const std::string& script) {
+// The end of the script ends the program; these run in a child process,
+// which first works for `working_polls` key tests and then polls as `how`
+// says: the pointer and the keyboard, or the keyboard alone (a text typed).
+enum class polling { input, keyboard_only };
+void run_until_the_end(const std::string& script, int working_polls = 0,
+                       polling how = polling::input) {
     install_test_machine();
     std::vector<script_action> actions;
     std::string error;
     if (!parse_script(script, "s.txt", actions, error)) std::exit(3);
     headless_runner runner(std::move(actions), "s.txt");
     set_presenter(&runner);
+    for (int i = 0; i < working_polls; ++i) {
+        drv_plot(0, 0);
+        bios_key_waiting();
+    }
+    std::fprintf(stderr, "worked\n");
     for (int i = 0; i < 1000; ++i) {
         int32_t x, y, buttons;
-        ptr_read(x, y, buttons);
+        if (how == polling::input) ptr_read(x, y, buttons);
         if (bios_key_waiting()) std::fprintf(stderr, "key %04x\n", bios_read_key());
     }
     std::exit(4);  // the script should have ended the program by now
@@ -368,8 +415,21 @@ void run_until_the_end(const std::string& script) {
 
 TEST(runner_end, the_end_of_the_script_exits_with_status_zero) {
     EXPECT_EXIT(run_until_the_end("key a\nmove 3 3\nkey b\n"), ::testing::ExitedWithCode(0),
-                "key 1e61\nkey 3062\n");
+                "worked\nkey 1e61\nkey 3062\n");
     EXPECT_EXIT(run_until_the_end(""), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(runner_end, the_end_waits_until_the_program_waits_for_input) {
+    EXPECT_EXIT(run_until_the_end("wait 100\n", 5000), ::testing::ExitedWithCode(0), "worked");
+}
+
+TEST(runner_end, every_script_ends_while_the_program_watches_only_the_keyboard) {
+    for (const char* script :
+         {"move 5 5\ndown 2\nup\n", "down 2\nup\nwait 3\nmove 9 9\n",
+          "down 2\nup\nshot /dev/null\nhold Alt\n", "move 5 5\nkey a\nwait 2\n"})
+        EXPECT_EXIT(run_until_the_end(script, 0, polling::keyboard_only),
+                    ::testing::ExitedWithCode(0), "")
+            << script;
 }
 
 TEST(runner_end, a_picture_that_cannot_be_written_names_the_line_and_exits_with_two) {

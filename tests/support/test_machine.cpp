@@ -82,7 +82,9 @@ run_result run_zpaint(const std::string& directory, const std::vector<std::strin
         std::ofstream out(script_path, std::ios::binary);
         out << script;
     }
-    std::string command = "cd " + shell_quoted(directory) + " && " + shell_quoted(ZP_BINARY) +
+    // A run that does not end is a fault: stopped after a minute, status 124.
+    std::string command = "cd " + shell_quoted(directory) + " && timeout -k 5 60 " +
+                          shell_quoted(ZP_BINARY) +
                           " --headless --script=" + shell_quoted(script_path);
     for (const auto& a : arguments) command += " " + shell_quoted(a);
     command += " 2>&1";

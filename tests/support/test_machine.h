@@ -38,7 +38,8 @@ struct run_result {
     std::string output;  // standard output and standard error together
 };
 
-// Runs zpaint in `directory` with `arguments` and a headless script.
+// Runs zpaint in `directory` with `arguments` and a headless script; a run
+// that has not ended after a minute is stopped and gets status 124.
 run_result run_zpaint(const std::string& directory, const std::vector<std::string>& arguments,
                       const std::string& script);
 
