@@ -34,7 +34,6 @@ struct chart_display_state {
     uint16_t pattern = 0xFFFF;
     int16_t* block = nullptr;  // the program's driver_block, from operation 0
     uint64_t changes = 0;      // counts operations that changed what is shown
-    uint64_t operations = 0;   // counts every operation but the pacing wait
 };
 
 void chart_display_configure(const machine_options& options);

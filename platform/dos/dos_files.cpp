@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos_fault_injection.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/machine_activity.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ int rename_host(const dos_path_info& source, const dos_path_info& target) {
 }  // namespace
 
 int dos_open(const char* path, int access) {
+    count_machine_work();
     if (int code = 0; dos_fault_due(dos_service::open, &code)) {
         return dos_fail(code);
     }
@@ -143,6 +145,7 @@ int dos_open(const char* path, int access) {
 }
 
 int dos_create(const char* path) {
+    count_machine_work();
     if (int code = 0; dos_fault_due(dos_service::create, &code)) {
         return dos_fail(code);
     }
@@ -157,6 +160,7 @@ int dos_create(const char* path) {
 }
 
 int dos_create_new(const char* path) {
+    count_machine_work();
     const int index = free_slot();
     if (index < 0) return dos_fail(dos_error_too_many_open_files);
     dos_path_info info;
@@ -168,6 +172,7 @@ int dos_create_new(const char* path) {
 }
 
 int32_t dos_read(int handle, void* buffer, int32_t count) {
+    count_machine_work();
     if (int code = 0; dos_fault_due(dos_service::read, &code)) {
         return dos_fail(code);
     }
@@ -199,6 +204,7 @@ int32_t dos_read(int handle, void* buffer, int32_t count) {
 }
 
 int32_t dos_write(int handle, const void* buffer, int32_t count) {
+    count_machine_work();
     if (int code = 0; dos_fault_due(dos_service::write, &code)) {
         return dos_fail(code);
     }
@@ -243,6 +249,7 @@ int32_t dos_write(int handle, const void* buffer, int32_t count) {
 }
 
 int32_t dos_seek(int handle, int32_t offset, int whence) {
+    count_machine_work();
     if (int code = 0; dos_fault_due(dos_service::seek, &code)) {
         return dos_fail(code);
     }
@@ -265,10 +272,12 @@ int32_t dos_seek(int handle, int32_t offset, int whence) {
 }
 
 int32_t dos_tell(int handle) {
+    count_machine_work();
     return dos_seek(handle, 0, dos_seek_current);
 }
 
 int dos_close(int handle) {
+    count_machine_work();
     if (int code = 0; dos_fault_due(dos_service::close, &code)) {
         // The handle is gone all the same, as after a failed host close.
         if (handle_slot* slot = slot_of(handle)) {
@@ -286,6 +295,7 @@ int dos_close(int handle) {
 }
 
 int dos_delete(const char* path) {
+    count_machine_work();
     if (int code = 0; dos_fault_due(dos_service::remove, &code)) {
         return dos_fail(code);
     }
@@ -303,6 +313,7 @@ int dos_delete(const char* path) {
 }
 
 int dos_rename(const char* from, const char* to) {
+    count_machine_work();
     if (int code = 0; dos_fault_due(dos_service::rename, &code)) {
         return dos_fail(code);
     }
@@ -318,6 +329,7 @@ int dos_rename(const char* from, const char* to) {
 }
 
 int dos_replace(const char* from, const char* to) {
+    count_machine_work();
     if (int code = 0; dos_fault_due(dos_service::rename, &code)) {
         return dos_fail(code);
     }

@@ -6,6 +6,7 @@
 #include "platform/bios/bios_keyboard.h"
 #include "platform/chart/chart_display.h"
 #include "platform/chart/chart_pointer.h"
+#include "platform/machine_activity.h"
 #include "platform/png_file.h"
 #include "platform/screen_image.h"
 
@@ -22,10 +23,11 @@ void headless_runner::keyboard_polled() {
     // keyboard poll (its input polling reads both), or did nothing else since
     // (typing a text, the title). A long drawing, fill or load works between
     // its key tests.
-    const uint64_t operations = chart_display().operations;
-    const bool waiting = pointer_read_ || operations == operations_at_poll_;
+    const uint64_t work = machine_work_count();
+    const bool pointer_read_now = pointer_read_;
+    const bool waiting = pointer_read_ || work == work_at_poll_;
     pointer_read_ = false;
-    operations_at_poll_ = operations;
+    work_at_poll_ = work;
 
     // A pointer step read at this poll is not yet acted on: the next pointer
     // step may join it, but a key, a picture, a wait or the end gives the
@@ -40,15 +42,16 @@ void headless_runner::keyboard_polled() {
             awaiting_ = awaiting::nothing;
             return;
         case awaiting::pointer:
-            if (!waiting) {
-                // Working without reading the pointer: a key may still go
-                // ahead, to stop the work.
+            // A program that watches only the keyboard may read the pointer
+            // later (the title) or not at all (a text being typed): after a
+            // long while unread the step counts as seen, as a mouse moves
+            // whether the program looks or not.
+            if (!pointer_read_now && !(waiting && ++unread_polls_ >= unread_polls_allowed)) {
+                // A key may still go ahead, to stop a long drawing.
                 if (next_ < actions_.size() && actions_[next_].kind == script_action_kind::key)
                     apply(actions_[next_++]);
                 return;
             }
-            // Read, or not looked at by a program that watches only the
-            // keyboard: a mouse moves whether the program looks or not.
             awaiting_ = awaiting::nothing;
             just_seen = true;
             break;
@@ -95,14 +98,17 @@ void headless_runner::apply(const script_action& action) {
         case script_action_kind::move:
             chart_pointer_move_to_screen(action.x, action.y);
             awaiting_ = awaiting::pointer;
+            unread_polls_ = 0;
             break;
         case script_action_kind::down:
             chart_pointer_set_buttons(action.value);
             awaiting_ = awaiting::pointer;
+            unread_polls_ = 0;
             break;
         case script_action_kind::up:
             chart_pointer_set_buttons(0);
             awaiting_ = awaiting::pointer;
+            unread_polls_ = 0;
             break;
         case script_action_kind::key:
             if (bios_push_key(static_cast<uint16_t>(action.value))) awaiting_ = awaiting::key;

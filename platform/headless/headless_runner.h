@@ -24,6 +24,9 @@ public:
     uint32_t clock_ms() override { return clock_; }
 
     static constexpr uint32_t ms_per_poll = 10;
+    // Polls of a program waiting on the keyboard alone after which an unread
+    // pointer step counts as seen: longer than the title's ten seconds.
+    static constexpr int unread_polls_allowed = 2000;
 
 private:
     enum class awaiting { nothing, pointer, key };
@@ -36,6 +39,7 @@ private:
     awaiting awaiting_ = awaiting::nothing;
     int wait_left_ = 0;
     uint32_t clock_ = 0;
-    bool pointer_read_ = false;        // since the last keyboard poll
-    uint64_t operations_at_poll_ = 0;  // the driver's count at the last keyboard poll
+    bool pointer_read_ = false;  // since the last keyboard poll
+    int unread_polls_ = 0;       // waiting polls since the last pointer step
+    uint64_t work_at_poll_ = 0;  // the machine's work count at the last keyboard poll
 };

@@ -58,10 +58,12 @@ std::vector<uint32_t> interface_colours() {
     return colours;
 }
 
+// A wait begins once the title picture has loaded, and the title's ten
+// seconds count from the start: a short wait finds the title still up.
 TEST_F(Title, ThePictureShowsWithItsColoursThenTheInterfaceColoursReturn) {
     run_result r = run_zpaint(
         dir.path(), {},
-        "wait 700\nshot title.png\nkey Esc\nwait 5\nmove 639 0\nwait 3\nshot after.png\n");
+        "wait 100\nshot title.png\nkey Esc\nwait 5\nmove 639 0\nwait 3\nshot after.png\n");
     ASSERT_EQ(r.status, 0) << r.output;
     png_picture title = shot("title.png");
     ASSERT_EQ(title.width, 640);
@@ -82,7 +84,7 @@ TEST_F(Title, ThePictureShowsWithItsColoursThenTheInterfaceColoursReturn) {
 }
 
 TEST_F(Title, AtTenTwentyFourTheTitleTextShowsBelowTheCentredPicture) {
-    run_result r = run_zpaint(dir.path(), {"--screen=1024x768"}, "wait 700\nshot title.png\n");
+    run_result r = run_zpaint(dir.path(), {"--screen=1024x768"}, "wait 100\nshot title.png\n");
     ASSERT_EQ(r.status, 0) << r.output;
     png_picture title = shot("title.png");
     ASSERT_EQ(title.width, 1024);

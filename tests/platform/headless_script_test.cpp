@@ -260,8 +260,8 @@ TEST_F(runner_fixture, a_key_reaches_a_program_that_watches_only_the_keyboard) {
     int polls = 1;
     while (!bios_key_waiting() && polls < 100) ++polls;
     // The first poll follows the set-up's drawing; then the move, and the
-    // poll that finds it unread.
-    EXPECT_EQ(polls, 4);
+    // key, which need not wait for the pointer to be read.
+    EXPECT_EQ(polls, 3);
     EXPECT_EQ(bios_read_key(), 0x2D78);
 }
 
@@ -405,7 +405,7 @@ void run_until_the_end(const std::string& script, int working_polls = 0,
         bios_key_waiting();
     }
     std::fprintf(stderr, "worked\n");
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 10 * headless_runner::unread_polls_allowed; ++i) {
         int32_t x, y, buttons;
         if (how == polling::input) ptr_read(x, y, buttons);
         if (bios_key_waiting()) std::fprintf(stderr, "key %04x\n", bios_read_key());
