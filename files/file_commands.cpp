@@ -115,6 +115,24 @@ void eps(char (&name)[file_name_bytes], int16_t name_id, int16_t mode) {
         write_eps_file(file_region, name, mode);
 }
 
+// Save PNG always writes NAME.PNG: the save menu's name reads DEFAULT.DPI
+// at first, and a native name must not come to hold a PNG.
+bool png_file_name(char (&name)[file_name_bytes], int16_t name_id) {
+    if (!build_file_name(name, directory_pictures, name_id, nullptr, message_cannot_write))
+        return false;
+    char* file = name;
+    for (char* p = name; *p != 0; ++p)
+        if (*p == '\\' || *p == ':' || *p == '/') file = p + 1;
+    char* dot = std::strchr(file, '.');
+    char* end = dot != nullptr ? dot : file + std::strlen(file);
+    if (end + 5 > name + file_name_bytes) {
+        message_box(message_cannot_write, box_show_extra, lookup_string(name_id));
+        return false;
+    }
+    std::memcpy(end, ".PNG", 5);
+    return true;
+}
+
 }  // namespace
 
 bool build_file_name(char (&out)[file_name_bytes], int16_t directory_id, int16_t name_id,
@@ -244,8 +262,7 @@ void run_file_command(int16_t code) {
         case command_png_region:
         case command_png_picture: {
             const bool whole = code == command_png_picture;
-            if (build_file_name(name, directory_pictures, whole ? 604 : 792, "PNG",
-                                message_cannot_write))
+            if (png_file_name(name, whole ? 604 : 792))
                 save_png_file(whole ? whole_picture() : file_region, name);
             done();
             break;

@@ -1,5 +1,6 @@
 // Undo and redo through the real program and the installation's menu file:
-// a box, a fill, text, a loaded picture, a palette change and a clear, each
+// a box, a fill, text, a loaded picture, a slide, a palette change and a
+// clear, each
 // taken back one step at a time (Ctrl+Z and the Tools menu's Undo button)
 // down to the first page, then done again (Ctrl+Y and Redo) up to the last,
 // in three display layouts.
@@ -54,6 +55,10 @@ std::vector<action> actions() {
         // F8, the name, OK, then a click places the picture's upper right corner.
         {"load", "move 320 240\nkey F8\nwait 3\n" + typed("IN.IFF") +
                      "click 1 429 215\nwait 3\nmove 400 200\nwait 2\nclick 1 400 200\nwait 5\n"},
+        // F7; Import slide (162..302, 92..112) of the file menu (470 x 300)
+        // from (320, 240) at (85, 90); the name, then OK.
+        {"slide", "move 320 240\nkey F7\nwait 3\nclick 1 " + at(85 + 232, 90 + 102) + "\nwait 3\n" +
+                      typed("SAMPLE.SLD") + "click 1 429 215\nwait 100000\n"},
         // The Colours menu (528 x 310) from (320, 240) starts at (56, 85);
         // Exchange is at (314..410, 78..98).
         {"palette", "move 320 240\nwait 2\nclick 3 320 240\nwait 3\nclick 1 " +
@@ -68,8 +73,11 @@ std::vector<action> actions() {
 class UndoRedo : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
-                                   dir.file("PAINT_MN.DAT"));
+        const std::string data = std::string(ZP_SOURCE_DIR) + "/data/";
+        std::filesystem::copy_file(data + "paint_mn.dat", dir.file("PAINT_MN.DAT"));
+        // The installation's font, for the text, and its sample slide.
+        std::filesystem::copy_file(data + "DEFAULT.DFT", dir.file("DEFAULT.DFT"));
+        std::filesystem::copy_file(data + "SAMPLE.SLD", dir.file("SAMPLE.SLD"));
         // A small picture of sixteen colours made by netpbm.
         {
             std::ofstream ppm(dir.file("in.ppm"), std::ios::binary);
@@ -117,8 +125,7 @@ TEST_P(UndoRedo, EveryActionIsOneStepTakenBackAndDoneAgain) {
     run_result r = run_zpaint(dir.path(), {"--layout=" + GetParam()}, script);
     ASSERT_EQ(r.status, 0) << r.output;
 
-    // The states the actions left; an action that changed nothing (text
-    // without a font) is no step.
+    // The states the actions left, each one step.
     std::vector<std::vector<uint32_t>> states = {colours(picture("done0.png"))};
     std::vector<std::string> names = {"the first page"};
     for (int k = 1; k <= n; ++k) {
@@ -128,7 +135,7 @@ TEST_P(UndoRedo, EveryActionIsOneStepTakenBackAndDoneAgain) {
             names.push_back(list[k - 1].name);
         }
     }
-    ASSERT_GE(states.size(), 6u) << "the box, fill, load, palette and clear each change the page";
+    ASSERT_EQ(states.size(), list.size() + 1) << "every action changes the page";
     const int steps = static_cast<int>(states.size()) - 1;
     for (int k = 1; k <= n + 1; ++k) {
         int expected = std::max(steps - k, 0);

@@ -92,7 +92,10 @@ std::vector<uint8_t> pbm_from_ilbm(const std::vector<uint8_t>& ilbm, bool coded)
                 at += plane_bytes;
             }
             for (int x = 0; x < w; ++x)
-                if ((plane[x / 8] >> (7 - x % 8)) & 1) pixels[row * row_bytes + x] |= 1 << p;
+                if ((plane[x / 8] >> (7 - x % 8)) & 1) {
+                    uint8_t& v = pixels[row * row_bytes + x];
+                    v = static_cast<uint8_t>(v | (1 << p));
+                }
         }
     std::vector<uint8_t> out = {'F', 'O', 'R', 'M', 0, 0, 0, 0, 'P', 'B', 'M', ' '};
     std::vector<uint8_t> header(ilbm.begin() + bmhd, ilbm.begin() + bmhd + 28);

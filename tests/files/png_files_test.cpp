@@ -123,9 +123,9 @@ TEST_F(PngFiles, OurFilesReadByPillowGiveOurIndexesAndPalette) {
     }
 }
 
-// The picture commands: the name gets .PNG, and a save that cannot be
+// The picture commands: the name's extension is PNG, and a save that cannot be
 // finished leaves the old file as it was.
-TEST_F(PngFiles, TheSaveCommandAddsTheExtensionAndKeepsTheOldFileOnFailure) {
+TEST_F(PngFiles, TheSaveCommandsWritePngNamesAndKeepTheOldFileOnFailure) {
     start("packed8", "S 792 " + dots(12) + "\n");
     paint_pattern();
     write_string(351, "C:\\");
@@ -134,6 +134,11 @@ TEST_F(PngFiles, TheSaveCommandAddsTheExtensionAndKeepsTheOldFileOnFailure) {
     const std::vector<uint8_t> saved = file_bytes(dir, "PIC.PNG");
     ASSERT_GT(saved.size(), 8u);
     EXPECT_EQ(saved[1], 'P');
+    // The save menu's name reads DEFAULT.DPI at first: a PNG gets its own name.
+    write_string(604, "OLD.DPI");
+    run_file_command(command_png_picture);
+    EXPECT_GT(file_bytes(dir, "OLD.PNG").size(), 8u);
+    EXPECT_TRUE(file_bytes(dir, "OLD.DPI").empty());
     file_region = rect{10, 10, 19, 14};
     write_string(792, "PART");
     run_file_command(command_png_region);
