@@ -88,11 +88,9 @@ protected:
 const std::string load_tiny_font = "move 320 240\nkey F7\nwait 3\nclick 1 317 209\nwait 3\n" +
                                    typed("TINY.DFT") + "click 1 429 215\nwait 5\n";
 
-TEST_F(Text, AWordTypedAndPlacedHoldsTheBrushAlongItsStrokes) {
-    // The pixel brush is in force at start-up. The text starts where button
-    // 2 is pressed; once typed it follows the pointer with its end on it.
-    run(load_tiny_font + "key T\nclick 2 " + at(100, 100) + "\n" + typed("JAZL") +
-        "key Enter\nwait 2\nclick 2 " + at(200, 150) + "\nwait 5000\n");
+// The word JAZL placed with its end at (200, 150): the brush's walks along
+// its strokes.
+pixel_set word_strokes() {
     // Cells of 16 x 16 pixels for 8 font units: 2 pixels a unit. The word is
     // 5 + 6 + 8 (Z has no glyph: the design height) + 5 units = 48 pixels,
     // so it starts at x = 152 on the baseline y = 150, where y = 1 lies.
@@ -110,8 +108,40 @@ TEST_F(Text, AWordTypedAndPlacedHoldsTheBrushAlongItsStrokes) {
     pixel_set expected;
     for (const line& l : strokes)
         walk(expected, l.from.first, l.from.second, l.to.first, l.to.second);
+    return expected;
+}
+
+TEST_F(Text, AWordTypedAndPlacedHoldsTheBrushAlongItsStrokes) {
+    // The pixel brush is in force at start-up. The text starts where button
+    // 2 is pressed; once typed it follows the pointer with its end on it.
+    run(load_tiny_font + "key T\nclick 2 " + at(100, 100) + "\n" + typed("JAZL") +
+        "wait 3\npage typing.png\nkey Enter\nwait 2\nclick 2 " + at(200, 150) + "\nwait 5000\n");
+    // While typing, the preview in plain lines from the press, and the text
+    // cursor, a cell's box, where the word ends (x = 148).
+    png_picture typing;
+    ASSERT_TRUE(read_png(dir.file("typing.png"), typing));
+    auto lit = [&](int x, int y) { return typing.at(x, 479 - y) != 0; };
+    // The L's upright and foot; in XOR the corner they share is drawn twice.
+    for (int y = 101; y <= 112; ++y) EXPECT_TRUE(lit(138, y)) << y;
+    for (int x = 139; x <= 146; ++x) EXPECT_TRUE(lit(x, 100)) << x;
+    EXPECT_FALSE(lit(138, 100));
+    for (int y = 100; y <= 116; ++y) EXPECT_TRUE(lit(148, y) && lit(164, y)) << y;
+    EXPECT_FALSE(lit(130, 105));  // the gap of Z, which has no glyph
+    const pixel_set expected = word_strokes();
     EXPECT_EQ(painted(), expected);
     EXPECT_EQ(page.at(152, 479 - 146), 15);  // the foot of the J in colour 1
+}
+
+// Underlined in the Text menu (F5): the brush runs one unit below the
+// baseline, y = 148, from the word's start to its end.
+TEST_F(Text, UnderlinedFromTheTextMenu) {
+    run(load_tiny_font +
+        "move 320 240\nkey F5\nwait 3\nclick 2 395 216\nwait 3\nkey Esc\nwait 5\n" +
+        "key Space\nwait 3\nkey T\nclick 2 " + at(100, 100) + "\n" + typed("JAZL") +
+        "key Enter\nwait 2\nclick 2 " + at(200, 150) + "\nwait 5000\n");
+    pixel_set expected = word_strokes();
+    for (int x = 152; x <= 200; ++x) expected.insert({x, 148});
+    EXPECT_EQ(painted(), expected);
 }
 
 TEST_F(Text, WithoutAFontNothingIsDrawn) {
