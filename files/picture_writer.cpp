@@ -150,7 +150,8 @@ bool write_picture(byte_sink& sink, const rect& area, int16_t save_mode) {
     }
 
     const int32_t end = sink.tell();
-    if (end < 0 || !sink.seek(body_length_at) || !write_long(sink, body_length) || !sink.seek(form_at + 4) ||
+    if (end < 0 || !sink.seek(body_length_at) || !write_long(sink, body_length) ||
+        !sink.seek(form_at + 4) ||
         !write_long(sink, static_cast<uint32_t>(header_bytes + 3 * n) + body_length) ||
         !sink.seek(end))
         return false;
@@ -160,6 +161,20 @@ bool write_picture(byte_sink& sink, const rect& area, int16_t save_mode) {
 int16_t save_file_through_temporary(const char* name,
                                     const std::function<bool(byte_sink&)>& write) {
     listing_current = 0;
+    // A device has no old contents to keep: it is written as it stands.
+    if (dos_names_device(name)) {
+        dos_stream* device = dos_fopen(name, "wb", dos_stream_buffer_max);
+        if (device == nullptr) {
+            message_box(404, box_show_extra, name);
+            return -1;
+        }
+        stream_sink sink(device);
+        const bool written = write(sink);
+        const bool closed = dos_fclose(device) == 0;
+        if (written && closed) return 0;
+        message_box(written ? 406 : 404, box_show_extra, name);
+        return -1;
+    }
     char temporary[dos_path_room];
     dos_stream* stream = create_temporary(name, temporary);
     if (stream == nullptr) {

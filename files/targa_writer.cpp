@@ -6,9 +6,8 @@
 #include "driver/display_driver.h"
 #include "driver/picture_row.h"
 #include "files/picture_stream.h"
+#include "files/picture_writer.h"
 #include "files/targa_format.h"
-#include "menu/message_box.h"
-#include "platform/dos/dos_stream.h"
 
 namespace {
 
@@ -218,21 +217,8 @@ bool write_targa(byte_sink& sink, int16_t mode, const rect& area) {
     }
 }
 
+// Through a temporary file, so that a failed write keeps the old file.
 int16_t write_targa_file(int16_t mode, const rect& area, const char* name) {
-    dos_stream* stream = dos_fopen(name, "wb", dos_stream_buffer_max);
-    if (stream == nullptr) {
-        message_box(404, box_show_extra, name);
-        return -1;
-    }
-    stream_sink sink(stream);
-    if (!write_targa(sink, mode, area)) {
-        dos_fclose(stream);
-        message_box(404, box_show_extra, name);
-        return -1;
-    }
-    if (dos_fclose(stream) != 0) {
-        message_box(406, box_show_extra, name);
-        return -1;
-    }
-    return 0;
+    return save_file_through_temporary(
+        name, [&](byte_sink& sink) { return write_targa(sink, mode, area); });
 }

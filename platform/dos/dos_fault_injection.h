@@ -15,3 +15,7 @@ int dos_calls_made(dos_service service);
 
 // Counts a call; true, with the code to fail with, when it is the one.
 bool dos_fault_due(dos_service service, int* code);
+
+// Handles and buffered streams open now, so that a test can tell a leak.
+int dos_handles_open();
+int dos_streams_open();

@@ -126,6 +126,13 @@ int rename_host(const dos_path_info& source, const dos_path_info& target) {
 
 }  // namespace
 
+int dos_handles_open() {
+    prepare_handles();
+    int open = 0;
+    for (const handle_slot& slot : handles) open += slot.fd >= 0;
+    return open;
+}
+
 int dos_open(const char* path, int access) {
     count_machine_work();
     if (int code = 0; dos_fault_due(dos_service::open, &code)) {
@@ -161,6 +168,9 @@ int dos_create(const char* path) {
 
 int dos_create_new(const char* path) {
     count_machine_work();
+    if (int code = 0; dos_fault_due(dos_service::create, &code)) {
+        return dos_fail(code);
+    }
     const int index = free_slot();
     if (index < 0) return dos_fail(dos_error_too_many_open_files);
     dos_path_info info;
@@ -341,13 +351,23 @@ int dos_replace(const char* from, const char* to) {
         if (dos_host_is_directory(source.host_path)) {
             return static_cast<int>(dos_error_access_denied);
         }
+        // A device is never replaced by a file.
+        struct stat st;
         if (target.exists &&
-            (dos_host_is_directory(target.host_path) || dos_host_is_read_only(target.host_path))) {
+            (dos_host_is_directory(target.host_path) || dos_host_is_read_only(target.host_path) ||
+             stat(target.host_path, &st) != 0 || !S_ISREG(st.st_mode))) {
             return static_cast<int>(dos_error_access_denied);
         }
         return rename_host(source, target);
     });
     return code == dos_ok ? 0 : dos_fail(code);
+}
+
+bool dos_names_device(const char* path) {
+    dos_path_info info;
+    if (dos_parse_path(path, dos_lookup::existing, &info) != dos_ok) return false;
+    struct stat st;
+    return stat(info.host_path, &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
 }
 
 void dos_forget_handles() {

@@ -48,6 +48,10 @@ int dos_rename(const char* from, const char* to);
 // Puts file from in the place of to in one step, replacing to if it exists.
 int dos_replace(const char* from, const char* to);
 
+// True when the name is an existing device rather than a file (as the device
+// bit of DOS's IOCTL would tell): written in place, never replaced.
+bool dos_names_device(const char* path);
+
 // ---- For the DOS service files only ----
 
 // Closes every open handle (dos_reset).

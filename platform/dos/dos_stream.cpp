@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/dos/dos_critical_error.h"
+#include "platform/dos/dos_fault_injection.h"
 #include "platform/dos/dos_files.h"
 #include "platform/machine_activity.h"
 
@@ -160,6 +161,12 @@ bool parse_mode(const char* mode, bool* reading, bool* plus, bool* text, bool* e
 }
 
 }  // namespace
+
+int dos_streams_open() {
+    int open = 0;
+    for (const dos_stream& s : pool) open += s.in_use;
+    return open;
+}
 
 dos_stream* dos_fopen(const char* path, const char* mode, int32_t buffer_size) {
     count_machine_work();
