@@ -78,6 +78,8 @@ void draw_text_along(const char* text, int16_t& x0, int16_t& y0, int16_t& x1, in
     const double along = w * 65536.0 / height;
     const double up = h * 65536.0 / height;
     const double lean = (flags & flag_slant) ? h * 65536.0 / (height * 4.0) : 0.0;
+    // (a, b) turned by theta is (a cs - b sn, b cs + a sn): U is (along, 0)
+    // turned, one font unit along the glyph's x; V is (lean, up), along its y.
     const fixed_point u{to_fixed(along * cs - 0.0 * sn), to_fixed(0.0 * cs + along * sn)};
     const fixed_point v{to_fixed(lean * cs - up * sn), to_fixed(up * cs + lean * sn)};
 
