@@ -384,9 +384,29 @@ std::unique_ptr<presenter> open_window(const machine_options& options,
         SDL_Quit();
         return nullptr;
     };
+    // With no display named and no driver chosen there is nothing to show a
+    // window on; probing SDL's drivers would only let their libraries print.
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value != nullptr && *value != 0;
+    };
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) {
+        error =
+            "zpaint: cannot open a window (no display: DISPLAY and WAYLAND_DISPLAY are not "
+            "set); run it with --headless --script=FILE to work without a display";
+        return nullptr;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no display");
+    // SDL falls back to drivers that show nothing when there is no display;
+    // a window there would paint unseen and ignore the terminal's signals.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_SetError("only SDL's %s video driver", driver);
+        return fail("no display");
+    }
     std::atexit(SDL_Quit);
     const chart_display_state& d = chart_display();
     int scale = options.scale > 0 ? options.scale : fitting_scale(d.screen_width, d.screen_height);

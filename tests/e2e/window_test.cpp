@@ -528,15 +528,53 @@ INSTANTIATE_TEST_SUITE_P(Steps, Window, ::testing::ValuesIn(window_cases),
                              return std::string(p.param.name);
                          });
 
+// No display to show a window on: none served, none named, or only SDL's
+// drivers that show nothing (offscreen, dummy).
 TEST(WindowWithoutDisplay, EndsWithOneLineNamingHeadless) {
-    temporary_directory dir;
-    int status = 0;
-    // A display number nobody serves.
-    std::string output =
-        run_program({ZP_BINARY}, window_environment("DISPLAY=:4095"), dir, &status);
-    EXPECT_EQ(status, 1) << output;
-    EXPECT_NE(output.find("--headless"), std::string::npos) << output;
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string no_leaks =
+        std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+    const std::vector<std::vector<std::string>> displays = {
+        window_environment("DISPLAY=:4095"),  // a display number nobody serves
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", no_leaks},
+        {"SDL_VIDEODRIVER=offscreen", no_leaks},
+        {"SDL_VIDEODRIVER=dummy", no_leaks},
+    };
+    for (const auto& environment : displays) {
+        SCOPED_TRACE(environment[0]);
+        temporary_directory dir;
+        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                                   dir.file("PAINT_MN.DAT"));
+        int status = 0;
+        std::string output = run_program({ZP_BINARY}, environment, dir, &status);
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
+}
+
+// A program that shows no window ends at SIGTERM or SIGINT, whatever it is
+// doing: here waiting for the next line of its script.
+TEST(WindowWithoutDisplay, TerminateAndInterruptEndAProgramShowingNoWindow) {
+    for (int signal_number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        temporary_directory dir;
+        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                                   dir.file("PAINT_MN.DAT"));
+        int script[2];
+        ASSERT_EQ(pipe(script), 0);
+        pid_t pid = start_program(
+            {ZP_BINARY, "--headless", "--script=/dev/fd/" + std::to_string(script[0])}, {},
+            dir.path(), "/dev/null", script[0]);
+        close(script[0]);
+        ASSERT_EQ(write(script[1], "key Esc\n", 8), 8);
+        std::this_thread::sleep_for(milliseconds(300));
+        kill(pid, signal_number);
+        int status = wait_for_exit(pid, milliseconds(5000));
+        if (status < 0) kill_program(pid);
+        close(script[1]);
+        EXPECT_EQ(status, 128 + signal_number);
+    }
 }
 
 TEST(WindowButtons, MalformedMappingIsRefused) {
