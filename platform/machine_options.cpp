@@ -77,9 +77,11 @@ bool parse_machine_options(int argc, char** argv, machine_options& o, std::strin
         } else if (name == "buttons" && has_value) {
             o.buttons = std::string(value);
         } else if (name == "chart-vector" && has_value) {
+            // One or two hexadecimal digits: no sign, as from_chars would take.
             int v = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v, 16);
-            ok = ec == std::errc() && end == value.data() + value.size() && value.size() <= 2;
+            ok = ec == std::errc() && end == value.data() + value.size() && !value.empty() &&
+                 value.size() <= 2 && value[0] != '-';
             if (ok) o.chart_vector = static_cast<uint8_t>(v);
         } else if (name == "drive" && has_value) {
             ok = value.size() >= 3 && value[1] == '=' &&

@@ -1,13 +1,12 @@
 // zpaint: sets up the stand-in machine (chart driver, DOS, BIOS keyboard)
 // and a presenter, headless or a window, then runs the program on it.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "core/program_entry.h"
 #include "platform/bios/bios_keyboard.h"
@@ -16,6 +15,7 @@
 #include "platform/far_memory.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/headless/headless_script.h"
+#include "platform/headless/script_stream.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/machine.h"
 #include "platform/machine_options.h"
@@ -24,17 +24,48 @@
 
 namespace {
 
-bool read_script(const std::string& name, std::string& text) {
-    std::ostringstream out;
-    if (name == "-") {
-        out << std::cin.rdbuf();
-    } else {
-        std::ifstream in(name, std::ios::binary);
-        if (!in) return false;
-        out << in.rdbuf();
+// The script's stream, or null with the message in `error`. A script file
+// is read through once first, so that a malformed line is told before the
+// program starts; a pipe or standard input is taken as it comes.
+std::unique_ptr<script_stream> open_script(const std::string& name, const std::string& shown,
+                                           std::string& error) {
+    if (name == "-") return std::make_unique<script_stream>(0);
+    struct stat info {};
+    if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = "zpaint: --script=" + name + " is a directory; it names a script file";
+        return nullptr;
     }
-    text = out.str();
-    return true;
+    int fd = open(name.c_str(), O_RDONLY);
+    if (fd < 0) {
+        error = "zpaint: cannot read script " + name;
+        return nullptr;
+    }
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        script_stream check(open(name.c_str(), O_RDONLY));
+        std::vector<script_action> actions;
+        std::string line;
+        int number = 0;
+        for (;;) {
+            script_stream::result r = check.next_line(line, true);
+            if (r == script_stream::result::end) break;
+            if (r != script_stream::result::line) {
+                close(fd);
+                error = r == script_stream::result::too_long
+                            ? "zpaint: " + shown + ":" + std::to_string(number + 1) +
+                                  ": a line longer than " +
+                                  std::to_string(script_stream::line_limit) + " characters"
+                            : "zpaint: cannot read script " + name;
+                return nullptr;
+            }
+            actions.clear();
+            if (!parse_script_line(line, ++number, shown, actions, error)) {
+                close(fd);
+                error = "zpaint: " + error;
+                return nullptr;
+            }
+        }
+    }
+    return std::make_unique<script_stream>(fd);
 }
 
 }  // namespace
@@ -63,6 +94,12 @@ int main(int argc, char** argv) {
     dos_reset(here ? here : ".");
     std::free(here);
     for (const auto& [letter, directory] : options.drives) {
+        struct stat info {};
+        if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            std::fprintf(stderr, "zpaint: --drive=%c=%s names no directory\n", letter,
+                         directory.c_str());
+            return 2;
+        }
         if (!dos_map_drive(letter, directory.c_str())) {
             std::fprintf(stderr, "zpaint: cannot map drive %c: to %s\n", letter, directory.c_str());
             return 2;
@@ -70,18 +107,13 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<presenter> shown;
     if (options.headless) {
-        std::string text;
-        if (!read_script(options.script, text)) {
-            std::fprintf(stderr, "zpaint: cannot read script %s\n", options.script.c_str());
-            return 2;
-        }
-        std::vector<script_action> actions;
         std::string name = options.script == "-" ? "standard input" : options.script;
-        if (!parse_script(text, name, actions, error)) {
-            std::fprintf(stderr, "zpaint: %s\n", error.c_str());
+        std::unique_ptr<script_stream> script = open_script(options.script, name, error);
+        if (!script) {
+            std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        shown = std::make_unique<headless_runner>(std::move(actions), name);
+        shown = std::make_unique<headless_runner>(std::move(script), name);
     } else {
         shown = open_window(options, buttons, error);
         if (!shown) {

@@ -13,6 +13,9 @@
 headless_runner::headless_runner(std::vector<script_action> actions, std::string script_name)
     : actions_(std::move(actions)), name_(std::move(script_name)) {}
 
+headless_runner::headless_runner(std::unique_ptr<script_stream> script, std::string script_name)
+    : name_(std::move(script_name)), stream_(std::move(script)) {}
+
 void headless_runner::pointer_polled() {
     pointer_read_ = true;
 }
@@ -48,8 +51,7 @@ void headless_runner::keyboard_polled() {
             // whether the program looks or not.
             if (!pointer_read_now && !(waiting && ++unread_polls_ >= unread_polls_allowed)) {
                 // A key may still go ahead, to stop a long drawing.
-                if (next_ < actions_.size() && actions_[next_].kind == script_action_kind::key)
-                    apply(actions_[next_++]);
+                if (is_key(upcoming(false))) apply(actions_[next_++]);
                 return;
             }
             awaiting_ = awaiting::nothing;
@@ -62,15 +64,18 @@ void headless_runner::keyboard_polled() {
         if (waiting) --wait_left_;
         return;
     }
-    if (next_ < actions_.size() && actions_[next_].kind == script_action_kind::key) {
+    // Only a program waiting for input, with nothing of the last step left
+    // to act on, waits for the next line of a script that is still arriving.
+    const bool may_block = waiting && !just_seen;
+    if (is_key(upcoming(may_block))) {
         if (!just_seen) apply(actions_[next_++]);
         return;
     }
     // Everything else, and the end, waits until the program waits for input.
     if (!waiting) return;
     // Pictures cost no poll; everything else takes this one.
-    while (next_ < actions_.size()) {
-        const script_action& action = actions_[next_];
+    while (const script_action* next = upcoming(may_block)) {
+        const script_action& action = *next;
         const bool picture =
             action.kind == script_action_kind::shot || action.kind == script_action_kind::page;
         if (just_seen && (picture || action.kind == script_action_kind::wait)) return;
@@ -88,9 +93,49 @@ void headless_runner::keyboard_polled() {
         apply(action);
         return;
     }
-    if (just_seen) return;
+    if (!may_block || !ended_) return;
     std::fflush(stdout);
     std::exit(0);
+}
+
+bool headless_runner::is_key(const script_action* action) {
+    return action != nullptr && action->kind == script_action_kind::key;
+}
+
+const script_action* headless_runner::upcoming(bool wait) {
+    if (next_ < actions_.size()) return &actions_[next_];
+    if (!stream_) {
+        ended_ = true;
+        return nullptr;
+    }
+    // Steps already taken are dropped, so an endless script needs no more room.
+    actions_.clear();
+    next_ = 0;
+    std::string line, error;
+    for (;;) {
+        switch (stream_->next_line(line, wait)) {
+            case script_stream::result::line:
+                if (!parse_script_line(line, ++line_number_, name_, actions_, error)) {
+                    std::fprintf(stderr, "zpaint: %s\n", error.c_str());
+                    std::exit(2);
+                }
+                if (!actions_.empty()) return &actions_[0];
+                break;
+            case script_stream::result::none_yet:
+                return nullptr;
+            case script_stream::result::end:
+                ended_ = true;
+                stream_.reset();
+                return nullptr;
+            case script_stream::result::too_long:
+                std::fprintf(stderr, "zpaint: %s:%d: a line longer than %zu characters\n",
+                             name_.c_str(), line_number_ + 1, script_stream::line_limit);
+                std::exit(2);
+            case script_stream::result::failed:
+                std::fprintf(stderr, "zpaint: cannot read script %s\n", name_.c_str());
+                std::exit(2);
+        }
+    }
 }
 
 void headless_runner::apply(const script_action& action) {

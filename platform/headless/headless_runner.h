@@ -10,15 +10,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless_script.h"
+#include "platform/headless/script_stream.h"
 #include "platform/presenter.h"
 
 class headless_runner : public presenter {
 public:
     headless_runner(std::vector<script_action> actions, std::string script_name);
+    // Steps parsed line by line as they are needed; a malformed line, when
+    // its turn comes, ends the program with status 2.
+    headless_runner(std::unique_ptr<script_stream> script, std::string script_name);
     void pointer_polled() override;
     void keyboard_polled() override;
     uint32_t clock_ms() override { return clock_; }
@@ -30,12 +35,19 @@ public:
 
 private:
     enum class awaiting { nothing, pointer, key };
+    // The next action, reading more of the script when it is used up; null
+    // at the end, or, with `wait` false, when no more has arrived yet.
+    const script_action* upcoming(bool wait);
+    static bool is_key(const script_action* action);
     void apply(const script_action& action);
     void take_picture(const script_action& action, bool whole_page);
 
     std::vector<script_action> actions_;
     std::string name_;
     size_t next_ = 0;
+    std::unique_ptr<script_stream> stream_;
+    int line_number_ = 0;
+    bool ended_ = false;  // the script has no more steps
     awaiting awaiting_ = awaiting::nothing;
     int wait_left_ = 0;
     uint32_t clock_ = 0;

@@ -29,3 +29,6 @@ struct script_action {
 // Parses the whole script; false with "NAME:LINE: message" in `error`.
 bool parse_script(const std::string& text, const std::string& name,
                   std::vector<script_action>& actions, std::string& error);
+// Parses one line (numbered `line_number`), adding its actions.
+bool parse_script_line(std::string line, int line_number, const std::string& name,
+                       std::vector<script_action>& actions, std::string& error);

@@ -1,10 +1,15 @@
 // The real program through the headless runner: start-up, the command line,
 // the title screen and the zoom keys.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "tests/support/test_machine.h"
 
@@ -116,6 +121,93 @@ TEST_F(StartUp, MalformedScriptLineIsNamed) {
     run_result r = run({}, "key Esc\nclick 9 1 1\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find(":2:"), std::string::npos) << r.output;
+}
+
+// A script on standard input runs as its lines arrive: the first picture is
+// taken while the rest has not been written yet.
+TEST_F(StartUp, AScriptOnStandardInputRunsAsItArrives) {
+    const std::string command = "cd '" + dir.path() + "' && timeout -k 5 60 '" + ZP_BINARY +
+                                "' --headless --script=- > output.txt 2>&1";
+    FILE* script = popen(command.c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("key Esc\nwait 3\nshot first.png\n", script);
+    std::fflush(script);
+    bool arrived = false;
+    for (int i = 0; i < 500 && !arrived; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        arrived = std::filesystem::exists(dir.file("first.png"));
+    }
+    EXPECT_TRUE(arrived);
+    std::fputs("key F1\nwait 3\nshot second.png\n", script);
+    int status = pclose(script);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << dir.read("output.txt");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("second.png")));
+}
+
+// A malformed line of standard input is told when its turn comes; a line of
+// more than the stream's room is refused rather than held.
+TEST_F(StartUp, StandardInputsBadLinesAreNamed) {
+    struct bad_input {
+        std::string script;
+        const char* told;
+    };
+    const bad_input inputs[] = {
+        {"key Esc\nwait 3\nshot first.png\nclick 9 1 1\n", "standard input:4: "},
+        {"key Esc\nwait 3\nshot first.png\nwait 1" + std::string(5000, ' ') + "\n",
+         "standard input:4: a line longer than 4096 characters"},
+    };
+    for (const bad_input& input : inputs) {
+        SCOPED_TRACE(input.told);
+        dir.write("input.txt", input.script);
+        const std::string command = "cd '" + dir.path() + "' && timeout -k 5 60 '" + ZP_BINARY +
+                                    "' --headless --script=- < input.txt 2>&1";
+        FILE* program = popen(command.c_str(), "r");
+        ASSERT_NE(program, nullptr);
+        std::string output;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, program)) output += buffer;
+        int status = pclose(program);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << output;
+        EXPECT_EQ(output.rfind(std::string("zpaint: ") + input.told, 0), 0u) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        EXPECT_TRUE(std::filesystem::exists(dir.file("first.png")));
+        std::filesystem::remove(dir.file("first.png"));
+    }
+}
+
+// Bad values of the machine options: one line each and status 2, before
+// anything runs.
+TEST_F(StartUp, BadMachineOptionValuesAreRefused) {
+    std::filesystem::create_directory(dir.file("scripts"));
+    struct bad_option {
+        std::vector<std::string> arguments;
+        const char* told;
+    };
+    const bad_option options[] = {
+        {{"--drive=C=/no/such/dir"}, "/no/such/dir"},
+        {{"--drive=D=" + dir.file("PAINT_MN.DAT")}, "PAINT_MN.DAT"},
+        {{"--chart-vector=-1"}, "--chart-vector=-1"},
+        {{"--chart-vector=1FF"}, "--chart-vector=1FF"},
+        {{"--chart-vector=7G"}, "--chart-vector=7G"},
+    };
+    for (const bad_option& option : options) {
+        SCOPED_TRACE(option.told);
+        run_result r = run(option.arguments, "key Esc\n");
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(option.told), std::string::npos) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
+    const std::string command = "cd '" + dir.path() + "' && timeout -k 5 60 '" + ZP_BINARY +
+                                "' --headless --script=scripts 2>&1";
+    FILE* program = popen(command.c_str(), "r");
+    ASSERT_NE(program, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, program)) output += buffer;
+    int status = pclose(program);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << output;
+    EXPECT_NE(output.find("scripts"), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 
 // The width of the cursor's vertical stroke at the pointer's row in a shot.

@@ -3,7 +3,9 @@
 // program's input polling does (pointer, shift state, key waiting, key).
 #include "platform/headless/headless_script.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "platform/chart/chart_display.h"
 #include "platform/dos/dos_clock.h"
 #include "platform/headless/headless_runner.h"
+#include "platform/headless/script_stream.h"
 #include "platform/presenter.h"
 #include "tests/support/test_machine.h"
 
@@ -146,6 +149,49 @@ TEST(script_parser, malformed_lines_name_the_file_and_line) {
         EXPECT_FALSE(parse_script(r.script, "s.txt", actions, error));
         EXPECT_EQ(error.rfind(r.prefix, 0), 0u) << error;
     }
+}
+
+// ---- stream --------------------------------------------------------------
+
+TEST(script_stream, lines_come_as_they_arrive_and_the_last_needs_no_newline) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    script_stream stream(ends[0]);
+    std::string line;
+    EXPECT_EQ(stream.next_line(line, false), script_stream::result::none_yet);
+    ASSERT_EQ(write(ends[1], "key a\nwa", 8), 8);
+    ASSERT_EQ(stream.next_line(line, false), script_stream::result::line);
+    EXPECT_EQ(line, "key a");
+    // Half a line is not a line yet.
+    EXPECT_EQ(stream.next_line(line, false), script_stream::result::none_yet);
+    ASSERT_EQ(write(ends[1], "it 3\r\nup", 8), 8);
+    ASSERT_EQ(stream.next_line(line, false), script_stream::result::line);
+    EXPECT_EQ(line, "wait 3\r");
+    close(ends[1]);
+    ASSERT_EQ(stream.next_line(line, true), script_stream::result::line);
+    EXPECT_EQ(line, "up");
+    EXPECT_EQ(stream.next_line(line, true), script_stream::result::end);
+    EXPECT_EQ(stream.next_line(line, false), script_stream::result::end);
+}
+
+TEST(script_stream, a_line_beyond_the_limit_is_refused_not_held) {
+    for (size_t length : {script_stream::line_limit + 1, 3 * script_stream::line_limit}) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        script_stream stream(ends[0]);
+        std::string text = "key a\n" + std::string(length, 'w');
+        ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(ends[1]);
+        std::string line;
+        ASSERT_EQ(stream.next_line(line, true), script_stream::result::line);
+        EXPECT_EQ(stream.next_line(line, true), script_stream::result::too_long) << length;
+    }
+}
+
+TEST(script_stream, a_directory_cannot_be_read) {
+    script_stream stream(open("/", O_RDONLY));
+    std::string line;
+    EXPECT_EQ(stream.next_line(line, true), script_stream::result::failed);
 }
 
 // ---- runner -------------------------------------------------------------
