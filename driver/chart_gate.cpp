@@ -13,6 +13,12 @@ constexpr uint16_t pointer_table_offset = 0xA8;
 struct gate {
     bool opened = false;
     far_address table;
+    // The table in host memory while far memory stays as it was when it
+    // was resolved: every call reads its slot, without a lookup.
+    const unsigned char* host = nullptr;
+    size_t room = 0;
+    uint32_t resolved_at = 0;
+    bool resolved = false;
 };
 
 gate display_gate;
@@ -22,10 +28,22 @@ gate& gate_of(chart_side side) {
     return side == chart_side::display ? display_gate : pointer_gate;
 }
 
-far_address slot_entry(const gate& g, int16_t device) {
+far_address slot_entry(gate& g, int16_t device) {
     if (!g.opened || device < 0 || device > 63) return {};
-    far_address slot = far_add(g.table, static_cast<uint16_t>(4 * device));
-    return {far_peek_word(slot), far_peek_word(far_add(slot, 2))};
+    if (!g.resolved || g.resolved_at != far_generation()) {
+        g.room = far_room(g.table);
+        g.host = static_cast<const unsigned char*>(far_resolve(g.table, g.room));
+        g.resolved_at = far_generation();
+        g.resolved = true;
+    }
+    size_t at = 4 * static_cast<size_t>(device);
+    // A slot past the table's region reads as empty, as a peek there does.
+    if (g.host == nullptr || at + 4 > g.room) {
+        far_address slot = far_add(g.table, static_cast<uint16_t>(at));
+        return {far_peek_word(slot), far_peek_word(far_add(slot, 2))};
+    }
+    const unsigned char* p = g.host + at;
+    return {static_cast<uint16_t>(p[0] | p[1] << 8), static_cast<uint16_t>(p[2] | p[3] << 8)};
 }
 
 }  // namespace
@@ -36,6 +54,7 @@ void chart_open(void* block, int16_t device, uint8_t vector, chart_side side) {
         uint16_t offset = side == chart_side::display ? display_table_offset : pointer_table_offset;
         g.table = far_add(dos_get_vector(vector), offset);
         g.opened = true;
+        g.resolved = false;
     }
     far_address entry = slot_entry(g, device);
     if (entry.offset == 0) return;

@@ -68,5 +68,11 @@ void drv_write_row(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t plane
 
 void drv_set_palette(int16_t first, int16_t last, const rgb_entry* palette, int16_t device = 0);
 
+// The write mode last set since drv_open (-1 before any), and whether the
+// line pattern last set is solid: what a caller needs to know that one row
+// operation paints the same pixels as the single ones it stands for.
+int16_t drv_mode_sent();
+bool drv_solid_lines_sent();
+
 // Whether the chart driver answers at the vector the display side was opened with.
 bool drv_present(int16_t device = 0);

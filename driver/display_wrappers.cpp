@@ -23,6 +23,10 @@ int16_t driver_draws_circles;
 
 namespace {
 
+// What the last drv_set_mode and drv_set_pattern sent since drv_open.
+int16_t mode_sent = -1;
+bool solid_sent = false;
+
 void display_call(uint16_t operation, int16_t device) {
     chart_call(operation, device, chart_side::display);
 }
@@ -79,6 +83,8 @@ int16_t clamp_colour(int16_t colour) {
 }
 
 void drv_open(int16_t device) {
+    mode_sent = -1;
+    solid_sent = false;
     chart_open(driver_block, device, static_cast<uint8_t>(chart_vector), chart_side::display);
     drv_set_pattern(0xFFFF, device);
 }
@@ -86,6 +92,14 @@ void drv_open(int16_t device) {
 void ptr_open(int16_t device) {
     chart_open(pointer_block, device, static_cast<uint8_t>(chart_vector), chart_side::pointer);
     chart_call(ptr_op_extents, device, chart_side::pointer);
+}
+
+int16_t drv_mode_sent() {
+    return mode_sent;
+}
+
+bool drv_solid_lines_sent() {
+    return solid_sent;
 }
 
 bool drv_present(int16_t device) {
@@ -129,6 +143,7 @@ void ptr_read(int32_t& x, int32_t& y, int32_t& buttons, int16_t device) {
 }
 
 void drv_set_mode(int16_t mode, int16_t device) {
+    mode_sent = mode;
     one_word(op_set_mode, mode, device);
 }
 void drv_set_colour(int16_t colour, int16_t device) {
@@ -138,6 +153,7 @@ void drv_set_fill_colour(int16_t colour, int16_t device) {
     one_word(op_set_fill_colour, clamp_colour(colour), device);
 }
 void drv_set_pattern(uint16_t pattern, int16_t device) {
+    solid_sent = pattern == 0xFFFF;
     one_word(op_set_pattern, static_cast<int16_t>(pattern), device);
 }
 void drv_set_zoom(int16_t zoom_factor, int16_t device) {

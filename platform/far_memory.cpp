@@ -19,6 +19,7 @@ struct region {
 
 std::array<region, max_regions> regions;
 std::array<far_routine, max_routines> routines{};
+uint32_t generation = 0;
 
 region* region_at(far_address where) {
     if (where.segment < first_data_segment) return nullptr;
@@ -31,6 +32,7 @@ region* region_at(far_address where) {
 
 far_address far_register(void* base, size_t bytes) {
     if (bytes > 0xFFFF) bytes = 0xFFFF;
+    ++generation;
     size_t free_index = max_regions;
     for (size_t i = 0; i < max_regions; ++i) {
         if (regions[i].base == base) {
@@ -45,6 +47,7 @@ far_address far_register(void* base, size_t bytes) {
 }
 
 void far_unregister(void* base) {
+    ++generation;
     for (auto& r : regions)
         if (r.base == base) r = {};
 }
@@ -89,7 +92,12 @@ bool far_call(far_address entry, far_call_registers& registers) {
     return true;
 }
 
+uint32_t far_generation() {
+    return generation;
+}
+
 void far_memory_reset() {
+    ++generation;
     regions.fill({});
     routines.fill(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "platform/chart/chart_display.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,7 +88,13 @@ void transfer_rows(const int16_t* w, bool to_page) {
         size_t whole = aligned ? static_cast<size_t>((x1 - x0 + 1) / ppw) : 0;
         uint16_t* page_row =
             page.row_words(y, page.layout() == page_layout::planar ? plane : 0) + x0 / ppw;
-        for (size_t k = 0; k < whole; ++k) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // The page's words are the row data's words.
+            if (whole > 0 && to_page) std::memcpy(page_row, row, whole * 2);
+            if (whole > 0 && !to_page) std::memcpy(row, page_row, whole * 2);
+            if (whole == words) continue;
+        }
+        for (size_t k = std::endian::native == std::endian::little ? whole : 0; k < whole; ++k) {
             if (to_page)
                 page_row[k] = static_cast<uint16_t>(row[2 * k] | (row[2 * k + 1] << 8));
             else {
@@ -146,6 +153,13 @@ chart_display_state& chart_display_for_tests() {
 }
 
 void chart_draw_line(int x0, int y0, int x1, int y1) {
+    if (y0 == y1 && display.pattern == 0xFFFF) {
+        // A solid row: the same pixels as the steps below, a run at a time.
+        int a = std::max(std::min(x0, x1), 0), b = std::min(std::max(x0, x1), display.page.width() - 1);
+        if (y0 >= 0 && y0 < display.page.height() && a <= b)
+            display.page.combine_span(a, b, y0, drawing_colour(), display.mode);
+        return;
+    }
     // Bresenham, both ends included; the pattern restarts at bit 15 with every
     // line, so a patterned line drawn twice in XOR cancels itself.
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
