@@ -2,7 +2,7 @@
  * byte array, that gives what zpaint's benchmark of the same name does on
  * the pictures of peer_pictures.c. Prints one line "name milliseconds" per
  * floor: the median of 15 runs.
- * Usage: peer_floors DIR (DIR also holds plasma.dpi, written by zp_bench). */
+ * Usage: peer_floors DIR (DIR also holds PLASMA.DPI, saved by zp_bench). */
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -281,7 +281,7 @@ static void load_ilbm(void) {
 
 static void load_native(void) {
     size_t size = 0;
-    uint8_t* data = slurp("plasma.dpi", &size);
+    uint8_t* data = slurp("PLASMA.DPI", &size);
     uint32_t cmap = data[44] | data[45] << 8 | data[46] << 16 | (uint32_t)data[47] << 24;
     const uint8_t* in = data + 48 + cmap + 8;
     for (int r = 0; r < SIDE; ++r) {

@@ -192,7 +192,7 @@ void BM_PeerLoadIlbm(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerLoadIlbm)->Unit(benchmark::kMillisecond);
 
-// Saves plasma.dpi into the directory, where the floors read it too.
+// Saves PLASMA.DPI into the directory, where the floors read it too.
 void BM_PeerSaveNative(benchmark::State& state) {
     if (!start_page(state)) return;
     put_page(page_words_of("plasma.pgm"));

@@ -7,15 +7,18 @@
 #include "tools/brush_engine.h"
 #include "tools/brush_state.h"
 #include "tools/spray.h"
+#include "tools/stroke_mask.h"
 
 namespace {
+
 int16_t sign(int v) {
     return word((v > 0) - (v < 0));
 }
-}  // namespace
 
-void brush_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t shape, int16_t step) {
-    dab_brush(x0, y0, 0, 0, shape);
+// The dabs of the line, each handed to dab(x, y, dx, dy).
+template <class Dab>
+void walk_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t step, Dab dab) {
+    dab(x0, y0, 0, 0);
     int16_t dx = word(std::abs(x1 - x0)), dy = word(std::abs(y1 - y0));
     int16_t sx = sign(x1 - x0), sy = sign(y1 - y0);
     bool steep = dy > dx;
@@ -35,11 +38,11 @@ void brush_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t shape, i
                 colour_step(count, step);
                 int16_t oy = spray_offset(spray_radius);
                 int16_t ox = spray_offset(spray_radius);
-                dab_brush(word(x + ox), word(y + oy), 0, 0, shape);
+                dab(word(x + ox), word(y + oy), 0, 0);
             }
         } else {
             colour_step(count, step);
-            dab_brush(x, y, sx, sy, shape);
+            dab(x, y, sx, sy);
         }
         if (steep) {
             y = word(y + sy);
@@ -48,7 +51,7 @@ void brush_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t shape, i
         }
         if (err >= 0) {
             // The corner dab keeps the line 4-connected.
-            dab_brush(x, y, sx, sy, shape);
+            dab(x, y, sx, sy);
             if (steep) {
                 x = word(x + sx);
             } else {
@@ -58,5 +61,21 @@ void brush_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t shape, i
         }
         err = word(err + 2 * dy);
     }
-    dab_brush(x, y, 0, 0, shape);
+    dab(x, y, 0, 0);
+}
+
+}  // namespace
+
+void brush_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t shape, int16_t step) {
+    if (shape == brush_disc && stroke_mask_usable(x0, y0, x1, y1)) {
+        // In one colour and replace mode the stroke is the union of its dabs.
+        walk_line(x0, y0, x1, y1, step, [](int16_t x, int16_t y, int16_t dx, int16_t dy) {
+            stroke_mask_dab(x, y, dx != 0 || dy != 0);
+        });
+        stroke_mask_paint();
+        return;
+    }
+    walk_line(x0, y0, x1, y1, step, [shape](int16_t x, int16_t y, int16_t dx, int16_t dy) {
+        dab_brush(x, y, dx, dy, shape);
+    });
 }

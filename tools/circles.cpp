@@ -59,11 +59,12 @@ void four_dabs(int16_t cx, int16_t cy, int16_t x, int16_t y, int16_t shape, bool
 
 }  // namespace
 
-void draw_circle(int16_t cx, int16_t cy, int16_t radius, int16_t mode) {
-    if (mode == circle_outline && driver_draws_circles) {
-        drv_circle(cx, cy, radius);
-        return;
-    }
+namespace {
+
+// The rows and points of draw_circle in modes 1 and 2 (rows) or 0, handed
+// to `row` (left, right, y) and `point` (x, y).
+template <class Row, class Point>
+void walk_circle(int16_t cx, int16_t cy, int16_t radius, int16_t mode, Row row, Point point) {
     circle_walk c(radius);
     int16_t last_row = word(radius + 1);
     do {
@@ -71,24 +72,42 @@ void draw_circle(int16_t cx, int16_t cy, int16_t radius, int16_t mode) {
         int16_t left = word(cx - x), right = word(cx + x);
         int16_t above = word(cy + y), below = word(cy - y);
         if ((mode == circle_rows || mode == circle_spans) && y != last_row) {
-            if (mode == circle_rows) {
-                drv_line(left, above, right, above);
-                if (y > 0) drv_line(left, below, right, below);
-            } else {
-                fill_span(left, right, above);
-                if (y > 0) fill_span(left, right, below);
-            }
+            row(left, right, above);
+            if (y > 0) row(left, right, below);
             last_row = y;
         } else {
-            drv_plot(right, above);
-            drv_plot(left, above);
+            point(right, above);
+            point(left, above);
             if (y > 0) {
-                drv_plot(left, below);
-                drv_plot(right, below);
+                point(left, below);
+                point(right, below);
             }
         }
         if (c.y >= 0) c.step();
     } while (c.y >= 0);
+}
+
+}  // namespace
+
+void draw_circle(int16_t cx, int16_t cy, int16_t radius, int16_t mode) {
+    if (mode == circle_outline && driver_draws_circles) {
+        drv_circle(cx, cy, radius);
+        return;
+    }
+    auto plot = [](int16_t x, int16_t y) { drv_plot(x, y); };
+    if (mode == circle_spans) {
+        walk_circle(
+            cx, cy, radius, mode, [](int16_t a, int16_t b, int16_t y) { fill_span(a, b, y); },
+            plot);
+    } else {
+        walk_circle(
+            cx, cy, radius, mode, [](int16_t a, int16_t b, int16_t y) { drv_line(a, y, b, y); },
+            plot);
+    }
+}
+
+void trace_circle(int16_t radius, int16_t mode, void (*pixels)(int16_t, int16_t, int16_t)) {
+    walk_circle(0, 0, radius, mode, pixels, [pixels](int16_t x, int16_t y) { pixels(x, x, y); });
 }
 
 void brush_circle(int16_t cx, int16_t cy, int16_t radius, int16_t shape, int16_t step) {

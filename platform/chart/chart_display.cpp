@@ -155,7 +155,8 @@ chart_display_state& chart_display_for_tests() {
 void chart_draw_line(int x0, int y0, int x1, int y1) {
     if (y0 == y1 && display.pattern == 0xFFFF) {
         // A solid row: the same pixels as the steps below, a run at a time.
-        int a = std::max(std::min(x0, x1), 0), b = std::min(std::max(x0, x1), display.page.width() - 1);
+        int a = std::max(std::min(x0, x1), 0),
+            b = std::min(std::max(x0, x1), display.page.width() - 1);
         if (y0 >= 0 && y0 < display.page.height() && a <= b)
             display.page.combine_span(a, b, y0, drawing_colour(), display.mode);
         return;

@@ -76,9 +76,10 @@ void chart_page::combine_words(int x0, int x1, int y, uint8_t colour, int mode) 
     int first = x0 / ppw, last = x1 / ppw;
     int planes = layout_ == page_layout::planar ? planes_ : 1;
     for (int p = 0; p < planes; ++p) {
-        uint16_t value = layout_ == page_layout::packed4 ? static_cast<uint16_t>((colour & 0xF) * 0x1111)
-                         : ((colour >> p) & 1)           ? uint16_t{0xFFFF}
-                                                         : uint16_t{0};
+        uint16_t value = layout_ == page_layout::packed4
+                             ? static_cast<uint16_t>((colour & 0xF) * 0x1111)
+                         : ((colour >> p) & 1) ? uint16_t{0xFFFF}
+                                               : uint16_t{0};
         uint16_t* row = row_words(y, p);
         for (int k = first; k <= last; ++k) {
             int from = k == first ? x0 % ppw : 0;
