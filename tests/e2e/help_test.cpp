@@ -12,7 +12,6 @@
 
 #include "driver/display_driver.h"
 #include "menu/menu_file.h"
-#include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
 #include "platform/chart/chart_display.h"
 #include "platform/dos/dos_drives.h"
@@ -78,10 +77,12 @@ protected:
             x1 = std::max<int>(x1, item.x1);
             y1 = std::max<int>(y1, item.y1);
         }
-        int16_t left = 0, bottom = 0;
-        place_menu(
-            static_cast<int16_t>(anchor().x), static_cast<int16_t>(GetParam().h - 1 - anchor().y),
-            static_cast<int16_t>(x1 - x0 + 1), static_cast<int16_t>(y1 - y0 + 1), left, bottom);
+        // A menu opens centred on the pointer and is pulled back inside the
+        // screen (the view at 0, 0): right and top first, then left and bottom.
+        const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+        const int left = std::max(std::min(anchor().x - w / 2, GetParam().w - w), 0);
+        const int bottom =
+            std::max(std::min(GetParam().h - 1 - anchor().y - h / 2, GetParam().h - h), 0);
         const menu_item& item = menu_items[find_item(item_id)];
         return {item.x0 + left - x0, item.y0 + bottom - y0, item.x1 + left - x0,
                 item.y1 + bottom - y0};
