@@ -367,6 +367,21 @@ TEST_F(Painting, StepsAfterAFillClickSeeTheFinishedFill) {
     EXPECT_EQ(screen.at(635, 475), 15);
 }
 
+// A picture straight after the click that places a figure shows it whole.
+TEST_F(Painting, APictureAfterAFigureShowsItWhole) {
+    std::string script = "key Esc\n" + disc_brush + "key L\ndrag 2 " + at(100, 200) + " " +
+                         at(300, 200) + "\nclick 2 " + at(300, 200) + "\npage page.png\n";
+    run_result r = run_zpaint(dir.path(), {}, script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(read_png(dir.file("page.png"), page));
+    pixel_set got = painted();
+    // brush_size 10: the whole stroke, up to its far end.
+    for (int x = 100; x <= 300; ++x) {
+        EXPECT_TRUE(got.count({x, 200 + 9})) << x;
+        EXPECT_TRUE(got.count({x, 200 - 9})) << x;
+    }
+}
+
 // A click that starts a text makes the program watch only the keyboard: the
 // steps after it still go ahead, and the script's end ends the program.
 TEST_F(Painting, EveryScriptEndsWhileATextIsTyped) {
