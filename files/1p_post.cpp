@@ -8,6 +8,7 @@
 #include "driver/display_driver.h"
 #include "driver/picture_row.h"
 #include "files/picture_stream.h"
+#include "files/picture_writer.h"
 #include "menu/message_box.h"
 #include "platform/dos/dos_stream.h"
 
@@ -122,14 +123,9 @@ bool write_eps(byte_sink& sink, const rect& area, const char* name, int16_t mode
     return true;
 }
 
+// Through a temporary file, so that a failed export keeps the old file; the
+// close is checked too, since a small file is written out only then.
 void write_eps_file(const rect& area, const char* name, int16_t mode) {
-    dos_stream* stream = dos_fopen(name, "wb", dos_stream_buffer_max);
-    if (stream == nullptr) {
-        message_box(406, box_show_extra, name);
-        return;
-    }
-    stream_sink sink(stream);
-    const bool written = write_eps(sink, area, name, mode);
-    dos_fclose(stream);
-    if (!written) message_box(406, box_show_extra, name);
+    save_file_through_temporary(
+        name, [&](byte_sink& sink) { return write_eps(sink, area, name, mode); }, 406);
 }

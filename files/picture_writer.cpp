@@ -158,27 +158,27 @@ bool write_picture(byte_sink& sink, const rect& area, int16_t save_mode) {
     return true;
 }
 
-int16_t save_file_through_temporary(const char* name,
-                                    const std::function<bool(byte_sink&)>& write) {
+int16_t save_file_through_temporary(const char* name, const std::function<bool(byte_sink&)>& write,
+                                    int16_t write_failure) {
     listing_current = 0;
     // A device has no old contents to keep: it is written as it stands.
     if (dos_names_device(name)) {
         dos_stream* device = dos_fopen(name, "wb", dos_stream_buffer_max);
         if (device == nullptr) {
-            message_box(404, box_show_extra, name);
+            message_box(write_failure, box_show_extra, name);
             return -1;
         }
         stream_sink sink(device);
         const bool written = write(sink);
         const bool closed = dos_fclose(device) == 0;
         if (written && closed) return 0;
-        message_box(written ? 406 : 404, box_show_extra, name);
+        message_box(written ? 406 : write_failure, box_show_extra, name);
         return -1;
     }
     char temporary[dos_path_room];
     dos_stream* stream = create_temporary(name, temporary);
     if (stream == nullptr) {
-        message_box(404, box_show_extra, name);
+        message_box(write_failure, box_show_extra, name);
         return -1;
     }
     stream_sink sink(stream);
@@ -186,14 +186,14 @@ int16_t save_file_through_temporary(const char* name,
     bool closed = dos_fclose(stream) == 0;
     if (!written || !closed) {
         dos_delete(temporary);
-        message_box(written ? 406 : 404, box_show_extra, name);
+        message_box(written ? 406 : write_failure, box_show_extra, name);
         return -1;
     }
     // A target that cannot be written (read-only, a directory, a name the
     // host refuses) is a file that cannot be opened, and keeps what it held.
     if (dos_replace(temporary, name) != 0) {
         dos_delete(temporary);
-        message_box(404, box_show_extra, name);
+        message_box(write_failure, box_show_extra, name);
         return -1;
     }
     return 0;

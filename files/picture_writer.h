@@ -38,9 +38,11 @@ void keep_palette_for_restore();
 int16_t save_picture_file(const rect& area, const char* name, int16_t save_mode);
 
 // The file written by `write` into a temporary file beside it, which takes
-// the file's place only when complete: 0, or -1 after message 404 or 406,
-// the old file untouched.
-int16_t save_file_through_temporary(const char* name, const std::function<bool(byte_sink&)>& write);
+// the file's place only when complete: 0, or -1 after message
+// `write_failure` (the file could not be created, written or replaced) or
+// 406 (it could not be closed), the old file untouched.
+int16_t save_file_through_temporary(const char* name, const std::function<bool(byte_sink&)>& write,
+                                    int16_t write_failure = 404);
 
 // The same file written into a sink; false when a write failed.
 bool write_picture(byte_sink& sink, const rect& area, int16_t save_mode);

@@ -9,14 +9,19 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <vector>
 
 #include "core/palette.h"
+#include "files/1p_post.h"
 #include "files/file_commands.h"
 #include "files/picture_loader.h"
 #include "files/picture_writer.h"
+#include "files/targa_writer.h"
+#include "imports/rendering_import.h"
+#include "imports/slide_import.h"
 #include "platform/dos/dos_critical_error.h"
 #include "platform/dos/dos_fault_injection.h"
 #include "tests/files/picture_fixture.h"
@@ -25,6 +30,7 @@
 #include "tools/region_tools.h"
 #include "tools/tool_dispatcher.h"
 #include "tools/tool_state.h"
+#include "tools/vector_font.h"
 
 namespace {
 
@@ -60,7 +66,8 @@ struct picture_state {
 class FilesOnAFailingDisk : public picture_machine {
 protected:
     void SetUp() override {
-        start("packed8", "S 792 " + dots(16) + "\n");
+        start("packed8", "S 792 " + dots(16) + "\nS 793 " + dots(16) + "\nS 795 " + dots(16) +
+                             "\nS 832 " + dots(16) + "\nS 863 " + dots(16) + "\n");
         write_string(351, "C:\\");
         write_string(381, "C:\\");
         file_region = rect{10, 20, 29, 35};
@@ -280,6 +287,101 @@ TEST_F(FilesOnAFailingDisk, ADelete) {
                      run_file_command(3006);
                  }};
     EXPECT_GE(walk(op), 1);
+}
+
+// An EPS export on a failing disk keeps the old file, as the other saves do.
+TEST_F(FilesOnAFailingDisk, EpsSavesInGreyAndColour) {
+    for (int16_t code : {int16_t{3029}, int16_t{3049}}) {
+        operation op{"EPS save", "KEEP.EPS", {"Cannot close the file:"}, true, [code] {
+                         write_string(832, "KEEP.EPS");
+                         write_string(863, "KEEP.EPS");
+                         run_file_command(code);
+                     }};
+        SCOPED_TRACE(code);
+        EXPECT_GE(walk(op), 4);
+    }
+}
+
+// The reads of the other kinds of picture: a failure is told, and the file
+// stays as it was.
+TEST_F(FilesOnAFailingDisk, TargaAndPngLoads) {
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) set_pixel(x, y, (x * 3 + y * 5 + x * y) % 251);
+    ASSERT_EQ(write_targa_file(targa_plain, rect{0, 0, 639, 479}, "C:\\KEEP.TGA"), 0);
+    kept_file_ = dir.read("KEEP.TGA");
+    std::filesystem::remove(dir.file("KEEP.TGA"));
+    operation targa{
+        "Targa load", "KEEP.TGA", {"Cannot open the file:", "Cannot read the file:"}, false, [] {
+            write_string(792, "KEEP.TGA");
+            run_file_command(3027);
+        }};
+    EXPECT_GE(walk(targa), 3);
+
+    dos_clear_faults();
+    std::filesystem::remove(dir.file("KEEP.TGA"));
+    write_string(327, "");
+    write_string(604, "KEEP.PNG");
+    run_file_command(command_png_picture);
+    ASSERT_EQ(message(), "");
+    kept_file_ = dir.read("KEEP.PNG");
+    std::filesystem::remove(dir.file("KEEP.PNG"));
+    operation png{
+        "PNG load", "KEEP.PNG", {"Cannot open the file:", "Cannot read the file:"}, false, [] {
+            write_string(603, "KEEP.PNG");
+            run_file_command(3000);
+        }};
+    EXPECT_GE(walk(png), 3);
+}
+
+// Fonts and imports read their file and never write it; whatever fails,
+// nothing stays open and the file is left alone.
+TEST_F(FilesOnAFailingDisk, FontLoadsAndImportsLeaveNothingOpen) {
+    struct reader {
+        const char* file;
+        const char* source;
+        std::function<void()> run;
+    };
+    const reader readers[] = {
+        {"KEEP.DFT", "DEFAULT.DFT",
+         [] {
+             write_string(371, "C:\\");
+             write_string(606, "KEEP.DFT");
+             run_file_command(3004);
+         }},
+        {"KEEP.SLD", "SAMPLE.SLD",
+         [] {
+             write_string(793, "KEEP.SLD");
+             run_file_command(3024);
+         }},
+        {"KEEP.RND", "SAMPLE.RND",
+         [] {
+             write_string(795, "KEEP.RND");
+             run_file_command(3025);
+         }},
+    };
+    for (const reader& r : readers) {
+        SCOPED_TRACE(r.file);
+        std::ifstream in(std::string(ZP_SOURCE_DIR) + "/data/" + r.source, std::ios::binary);
+        const std::string contents((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(contents.empty());
+        dir.write(r.file, contents);
+        dos_clear_faults();
+        r.run();
+        ASSERT_EQ(message(), "");
+        int calls[service_count];
+        for (int s = 0; s < service_count; ++s) calls[s] = dos_calls_made(services[s]);
+        for (int s = 0; s < service_count; ++s)
+            for (int n = 1; n <= calls[s]; ++n) {
+                SCOPED_TRACE(std::string(service_names[s]) + " call " + std::to_string(n));
+                dos_clear_faults();
+                write_string(327, "");
+                dos_inject_fault(services[s], n, fault_codes[n % 3]);
+                r.run();
+                EXPECT_EQ(dos_handles_open(), 0);
+                EXPECT_EQ(dos_streams_open(), 0);
+                EXPECT_EQ(dir.read(r.file), contents);
+            }
+    }
 }
 
 }  // namespace
