@@ -27,7 +27,7 @@ if ! cmake --build "$build" -j"$(nproc)" >"$build/build.log" 2>&1; then
     exit 1
 fi
 cd "$build"
-rm -rf seeds logs
+rm -rf seeds logs findings
 python3 "$here/fuzz/make_seeds.py" seeds
 mkdir -p logs findings
 fuzzers=()
@@ -39,7 +39,7 @@ done
 # that takes longer than 10 s a finding, -rss_limit_mb one that grows past 2 GB.
 run_one() {
     local fuzzer="$1" seconds="$2"
-    mkdir -p "corpus-$fuzzer"
+    mkdir -p "corpus-$fuzzer" "seeds/$fuzzer"
     ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
         "./$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="findings/$fuzzer-" \
