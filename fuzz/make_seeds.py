@@ -111,6 +111,18 @@ def ilbm_picture(w, h, planes, compression, masking=0):
     return b"FORM" + struct.pack(">I", len(form)) + form
 
 
+def pbm_picture(w, h, compression):
+    """The chunky FORM PBM of PC paint programs: a byte a pixel, rows of even length."""
+    body = bytearray()
+    for y in range(h):
+        row = bytes(pixel(x, y, 256) for x in range(w)) + (b"\0" if w % 2 else b"")
+        body += byterun1(row) if compression == 1 else row
+    cmap = bytes(c for j in range(256) for c in (j, 255 - j, j // 2))
+    bmhd = struct.pack(">HHhhBBBBHBBhh", w, h, 0, 0, 8, 0, compression, 0, 0, 1, 1, 320, 200)
+    form = b"PBM " + chunk(b"BMHD", bmhd) + chunk(b"CMAP", cmap) + chunk(b"BODY", bytes(body))
+    return b"FORM" + struct.pack(">I", len(form)) + form
+
+
 # ---- Targa ----
 
 def targa(image_type, w, h, bits, colour_map=False, rle=False, descriptor=0, ident=b""):
@@ -202,6 +214,8 @@ def main():
         "ilbm_raw": ilbm_picture(23, 5, 4, 0),
         "ilbm_rle": ilbm_picture(40, 6, 8, 1),
         "ilbm_mask": ilbm_picture(18, 4, 2, 1, masking=1),
+        "pbm_raw": pbm_picture(13, 4, 0),
+        "pbm_rle": pbm_picture(30, 3, 1),
     }
     # The first byte: load mode and display (see picture_fuzz.cpp).
     for name, picture in pictures.items():
