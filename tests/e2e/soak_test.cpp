@@ -10,7 +10,8 @@
 // Settings for long runs (environment): ZP_SOAK_RUNS (scripts, default 100),
 // ZP_SOAK_SEED (default 18), ZP_SOAK_FIRST (first run, default 0),
 // ZP_SOAK_STEPS (steps a script, default 100), ZP_SOAK_SECONDS (the bound of
-// one run, default 60), ZP_SOAK_PROGRAM (another zpaint binary) and
+// one run, default 60), ZP_SOAK_FAILURES (failures told before it stops,
+// default 3), ZP_SOAK_PROGRAM (another zpaint binary) and
 // ZP_SOAK_DATA (its installation files).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -321,14 +322,16 @@ TEST(Soak, RandomScriptsEndByThemselvesAndLeaveEveryFileReadable) {
     const int first = setting("ZP_SOAK_FIRST", 0);
     const int steps = setting("ZP_SOAK_STEPS", 100);
     const int bound = setting("ZP_SOAK_SECONDS", 60);
+    const int most_failures = setting("ZP_SOAK_FAILURES", 3);
     const std::string program = text_setting("ZP_SOAK_PROGRAM", ZP_BINARY);
     const std::string data = text_setting("ZP_SOAK_DATA", std::string(ZP_SOURCE_DIR) + "/data");
     make_starting_files(data);
     const soak_runner runner(program, bound);
 
     double total = 0, longest = 0;
-    int failures = 0;
-    for (int i = first; i < first + runs && failures < 3; ++i) {
+    int failures = 0, ran = 0;
+    for (int i = first; i < first + runs && failures < most_failures; ++i) {
+        ++ran;
         const display& d = displays[i % display_count];
         const uint32_t run_seed = static_cast<uint32_t>(seed) * 100003u + static_cast<uint32_t>(i);
         const std::vector<std::string> script = script_maker(run_seed, d).make(steps);
@@ -351,9 +354,9 @@ TEST(Soak, RandomScriptsEndByThemselvesAndLeaveEveryFileReadable) {
         report << ":\n" << joined(shorter);
         ADD_FAILURE() << report.str();
     }
-    ::testing::Test::RecordProperty("scripts_run", runs);
+    ::testing::Test::RecordProperty("scripts_run", ran);
     std::printf("soak: %d scripts of %d steps from seed %d, %.1f s in all, the longest %.1f s\n",
-                runs, steps, seed, total, longest);
+                ran, steps, seed, total, longest);
 }
 
 }  // namespace
