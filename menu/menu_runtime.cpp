@@ -178,6 +178,17 @@ int hit_by_other_key(const menu_def& menu, int16_t key) {
     return hit;
 }
 
+// A box or menu opened from a menu takes the text field over; the menu under
+// it gets its field and selection back when it closes.
+struct text_field_keeper {
+    int16_t field = active_text_field, start = text_sel_start, end = text_sel_end;
+    ~text_field_keeper() {
+        active_text_field = field;
+        text_sel_start = start;
+        text_sel_end = end;
+    }
+};
+
 int16_t follow_press(const menu_layout& l, menu_item& item) {
     int16_t result = 0;
     do {
@@ -221,6 +232,7 @@ int16_t show_menu(int16_t menu_id, bool box) {
     // Colour cycling leaves the menu's colours alone while it is up.
     int16_t held_before = hold_cycled_colours(interface_top);
     const bool over_menus = save_slots_busy != 0;
+    const text_field_keeper field_under;
     int16_t zoom_before = zoom;
     if (zoom > 1) zoom_to_one();
     int16_t anchor_x = pointer_x, anchor_y = pointer_y;

@@ -4,9 +4,12 @@
 // the next listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/test_machine.h"
 
@@ -111,6 +114,30 @@ TEST_F(FileMenus, LoadAnIlbmPictureSaveItAndLoadItBack) {
     // The first listing had no *.DPI file; the second shows OUT.DPI in row 2.
     EXPECT_EQ(ink_in_second_row(picture("list1.png")), 0);
     EXPECT_GT(ink_in_second_row(picture("list2.png")), 20);
+}
+
+// A folder whose path would not fit is refused with a notice; the menu under
+// it goes on as before: the name typed next goes into the name field, and the
+// picture is saved under it in the deepest folder that fits.
+TEST_F(FileMenus, AfterAFolderTooDeepIsRefusedTheNameFieldStillTakesTheName) {
+    // C:\ and six folders of nine characters: 57; a seventh would make 66.
+    std::string deepest = dir.path();
+    for (char c = 'A'; c <= 'F'; ++c) deepest += "/" + std::string(8, c);
+    std::filesystem::create_directories(deepest + "/GGGGGGGG");
+
+    // The list's rows: [Drives], then "..", then the one folder inside.
+    std::string steps = "key Esc\nmove 320 240\nkey F9\nwait 3\nclick 1 195 205\nwait 3\n";
+    for (int folder = 2; folder <= 7; ++folder) steps += "click 1 195 228\nwait 3\n";
+    run_result run =
+        run_zpaint(dir.path(), {},
+                   steps + "key Enter\nwait 3\n" + typed("KEPT") + "click 1 429 215\nwait 5\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(deepest + "/KEPT.DPI"));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(deepest))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"GGGGGGGG", "KEPT.DPI"}));
 }
 
 }  // namespace
