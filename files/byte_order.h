@@ -2,6 +2,7 @@
 // from and written into byte arrays, byte swapping and bit reversal.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 inline uint16_t get_le16(const uint8_t* p) {
@@ -30,11 +31,16 @@ inline uint32_t swap_long_bytes(uint32_t v) {
 }
 
 // Bit 0 becomes bit 7 and so on: ILBM keeps the leftmost pixel in bit 7.
-inline uint8_t reverse_byte_bits(uint8_t v) {
-    unsigned result = 0;
-    for (int i = 0; i < 8; ++i) {
-        result = (result << 1) | (v & 1u);
-        v = static_cast<uint8_t>(v >> 1);
+inline constexpr auto reversed_byte_bits = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned v = 0; v < 256; ++v) {
+        unsigned result = 0;
+        for (unsigned i = 0; i < 8; ++i) result |= ((v >> i) & 1u) << (7 - i);
+        table[v] = static_cast<uint8_t>(result);
     }
-    return static_cast<uint8_t>(result);
+    return table;
+}();
+
+inline uint8_t reverse_byte_bits(uint8_t v) {
+    return reversed_byte_bits[v];
 }

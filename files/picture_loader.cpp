@@ -1,5 +1,7 @@
 #include "files/picture_loader.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "core/input.h"
@@ -105,10 +107,42 @@ void packed_to_planes(int words, int bits, int q) {
     }
 }
 
+namespace {
+
+// Byte j of spread_bits[b] is bit j of b: eight pixels of one plane, one a byte.
+constexpr auto spread_bits = [] {
+    std::array<uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned j = 0; j < 8; ++j) table[b] |= uint64_t{(b >> j) & 1u} << (8 * j);
+    return table;
+}();
+
+// Eight planes to bytes, eight pixels at a time.
+void eight_planes_to_bytes(int words) {
+    for (int k = 0; k < 2 * words && k < plane_buffer_bytes; ++k) {
+        if (8 * k >= row_buffer_bytes) return;
+        uint64_t pixels = 0;
+        for (int m = 0; m < plane_buffer_count; ++m)
+            pixels |= spread_bits[plane_buffers[m][k]] << m;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(row_buffer + 8 * k, &pixels, 8);
+        } else {
+            for (int j = 0; j < 8; ++j)
+                row_buffer[8 * k + j] = static_cast<uint8_t>(pixels >> (8 * j));
+        }
+    }
+}
+
+}  // namespace
+
 void planes_to_packed(int words, int q) {
     std::memset(row_buffer, 0, sizeof row_buffer);
     const int bits = plane_count;
     const int per_byte = pixels_per_word / 2 > 0 ? pixels_per_word / 2 : 1;
+    if (bits == 8 && per_byte == 1 && q == 16) {
+        eight_planes_to_bytes(words);
+        return;
+    }
     int pixel_index = 0;
     for (int t = 0; t < words && 2 * t + 1 < plane_buffer_bytes; ++t) {
         for (int s = 0; s < q; ++s, ++pixel_index) {
@@ -129,7 +163,7 @@ namespace {
 
 // One stored row read and dropped, in the file's coding; the row buffer is
 // free again once a row has been written.
-bool pass_over_stored_row(reader& in, byte_source& source, int compression, int rowbytes) {
+bool pass_over_stored_row(reader& in, buffered_source& source, int compression, int rowbytes) {
     if (compression == 0) return in.pass_over(static_cast<uint32_t>(rowbytes));
     if (compression == 1) return decode_byterun1(source, row_buffer, static_cast<size_t>(rowbytes));
     uint8_t length[2];
@@ -140,7 +174,9 @@ bool pass_over_stored_row(reader& in, byte_source& source, int compression, int 
 
 }  // namespace
 
-int16_t read_picture(byte_source& source, rect& area, const char* name, int16_t mode) {
+int16_t read_picture(byte_source& file, rect& area, const char* name, int16_t mode) {
+    // Read alone to its end: the run-length code takes a byte at a time.
+    buffered_source source(file);
     reader in{source};
     const int16_t entry_planes = plane_count, entry_ppw = pixels_per_word;
     bool switched = false;

@@ -42,3 +42,29 @@ bool memory_sink::seek(int32_t position) {
     position_ = static_cast<size_t>(position);
     return true;
 }
+
+bool buffered_source::refill() {
+    position_ = 0;
+    length_ = from_.read(block_, sizeof block_);
+    return length_ > 0;
+}
+
+size_t buffered_source::read(void* data, size_t count) {
+    auto* out = static_cast<uint8_t*>(data);
+    size_t done = 0;
+    while (done < count) {
+        if (position_ == length_) {
+            // A large read goes straight through once the block is used up.
+            if (count - done >= sizeof block_) {
+                size_t got = from_.read(out + done, count - done);
+                return done + got;
+            }
+            if (!refill()) break;
+        }
+        size_t step = length_ - position_ < count - done ? length_ - position_ : count - done;
+        std::memcpy(out + done, block_ + position_, step);
+        position_ += step;
+        done += step;
+    }
+    return done;
+}

@@ -54,6 +54,33 @@ private:
     size_t position_ = 0;
 };
 
+// Reads another source ahead in blocks, so that a reader taking a byte at
+// a time makes no call for each; for a source that one reader reads alone.
+class buffered_source final : public byte_source {
+public:
+    explicit buffered_source(byte_source& from) : from_(from) {}
+    size_t read(void* data, size_t count) override;
+    // The next byte; false at the end of the data.
+    bool take(uint8_t& byte) {
+        if (position_ == length_ && !refill()) return false;
+        byte = block_[position_++];
+        return true;
+    }
+    // The bytes read ahead and not yet taken, and taking `count` of them.
+    const uint8_t* ahead(size_t& available) const {
+        available = length_ - position_;
+        return block_ + position_;
+    }
+    void skip(size_t count) { position_ += count; }
+
+private:
+    bool refill();
+    byte_source& from_;
+    uint8_t block_[8192];
+    size_t position_ = 0;
+    size_t length_ = 0;
+};
+
 // Writes into the caller's buffer; a write past its capacity fails.
 class memory_sink final : public byte_sink {
 public:

@@ -103,3 +103,58 @@ bool decode_byterun1(byte_source& source, uint8_t* destination, size_t row_lengt
     }
     return true;
 }
+
+bool decode_byterun1(buffered_source& source, uint8_t* destination, size_t row_length) {
+    // The longest unit is a control byte and 128 literal bytes.
+    constexpr size_t longest_unit = 129;
+    size_t p = 0;
+    while (p < row_length) {
+        size_t available = 0;
+        const uint8_t* start = source.ahead(available);
+        if (available < longest_unit) {
+            // Near the end of what was read ahead: one unit the careful way.
+            uint8_t peek = 0;
+            if (!source.take(peek)) return false;
+            int n = static_cast<int8_t>(peek);
+            size_t count = n >= 0 ? static_cast<size_t>(n) + 1 : static_cast<size_t>(1 - n);
+            if (n == -128) continue;
+            if (count > row_length - p) return false;
+            if (n >= 0) {
+                if (source.read(destination + p, count) != count) return false;
+            } else {
+                uint8_t value = 0;
+                if (!source.take(value)) return false;
+                std::memset(destination + p, value, count);
+            }
+            p += count;
+            continue;
+        }
+        const uint8_t* in = start;
+        const uint8_t* last = start + available - longest_unit;
+        bool bad = false;
+        while (p < row_length && in <= last) {
+            int n = static_cast<int8_t>(*in++);
+            if (n >= 0) {
+                size_t count = static_cast<size_t>(n) + 1;
+                if (count > row_length - p) {
+                    bad = true;
+                    break;
+                }
+                std::memcpy(destination + p, in, count);
+                in += count;
+                p += count;
+            } else if (n != -128) {
+                size_t count = static_cast<size_t>(1 - n);
+                if (count > row_length - p) {
+                    bad = true;
+                    break;
+                }
+                std::memset(destination + p, *in++, count);
+                p += count;
+            }
+        }
+        source.skip(static_cast<size_t>(in - start));
+        if (bad) return false;
+    }
+    return true;
+}

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class byte_source;
+class buffered_source;
 
 // Where pack_row stands: the next source byte and the start of the code, so
 // scan_run can look ahead and pack_row can count what it wrote.
@@ -48,3 +49,4 @@ int16_t unpack_row(uint8_t* destination, const uint8_t* code, int16_t code_lengt
 // Reads ByteRun1 from the source until exactly row_length bytes are written.
 // False for a short read or a unit that would go past the row.
 bool decode_byterun1(byte_source& source, uint8_t* destination, size_t row_length);
+bool decode_byterun1(buffered_source& source, uint8_t* destination, size_t row_length);

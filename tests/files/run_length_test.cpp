@@ -195,4 +195,62 @@ TEST(ByteRun1, RefusesOverrunsAndShortReads) {
     }
 }
 
+// Read ahead in blocks, rows whose units straddle the blocks' ends must
+// decode to the bytes they were made of, and damage must still be found.
+TEST(ByteRun1, DecodesRowsReadAheadAcrossBlocks) {
+    const size_t row_length = 301;
+    bytes code, expected;
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) & 0x7FFF);
+    };
+    for (int r = 0; r < 400; ++r) {
+        size_t p = 0;
+        while (p < row_length) {
+            size_t left = row_length - p;
+            size_t count = 1 + static_cast<size_t>(next()) % (left < 128 ? left : 128);
+            if (next() % 2 == 0 && count >= 2) {
+                uint8_t v = static_cast<uint8_t>(next());
+                code.push_back(static_cast<uint8_t>(257 - count));
+                code.push_back(v);
+                expected.insert(expected.end(), count, v);
+            } else {
+                code.push_back(static_cast<uint8_t>(count - 1));
+                for (size_t i = 0; i < count; ++i) {
+                    uint8_t v = static_cast<uint8_t>(next());
+                    code.push_back(v);
+                    expected.push_back(v);
+                }
+            }
+            if (next() % 7 == 0) code.push_back(ctl(-128));
+            p += count;
+        }
+    }
+    ASSERT_GT(code.size(), size_t{3 * 8192});  // several blocks read ahead
+    memory_source memory(code.data(), code.size());
+    buffered_source source(memory);
+    bytes decoded(expected.size());
+    for (size_t r = 0; r < 400; ++r)
+        ASSERT_TRUE(decode_byterun1(source, decoded.data() + r * row_length, row_length)) << r;
+    EXPECT_EQ(decoded, expected);
+    uint8_t extra = 0;
+    EXPECT_FALSE(source.take(extra));
+
+    // The same code one byte short, and with a run too long for its row.
+    memory_source cut(code.data(), code.size() - 1);
+    buffered_source short_source(cut);
+    bool all = true;
+    for (size_t r = 0; r < 400 && all; ++r)
+        all = decode_byterun1(short_source, decoded.data(), row_length);
+    EXPECT_FALSE(all);
+    bytes overlong(200, 0);
+    overlong.push_back(ctl(-127));  // 128 bytes into the 50 left
+    overlong.push_back(9);
+    memory_source long_memory(overlong.data(), overlong.size());
+    buffered_source long_source(long_memory);
+    uint8_t row[150];
+    EXPECT_FALSE(decode_byterun1(long_source, row, sizeof row));
+}
+
 }  // namespace
