@@ -41,7 +41,9 @@ void ptr_read(int32_t& x, int32_t& y, int32_t& buttons, int16_t device = 0);
 
 // The colour the driver is given for `colour`: a colour beyond the
 // display's becomes its last one.
-int16_t clamp_colour(int16_t colour);
+inline int16_t clamp_colour(int16_t colour) {
+    return colour >= colour_count ? static_cast<int16_t>(colour_count - 1) : colour;
+}
 
 void drv_set_mode(int16_t mode, int16_t device = 0);
 void drv_set_colour(int16_t colour, int16_t device = 0);

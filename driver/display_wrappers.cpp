@@ -78,10 +78,6 @@ void row_call(uint16_t operation, int16_t x0, int16_t y0, int16_t x1, int16_t y1
 
 }  // namespace
 
-int16_t clamp_colour(int16_t colour) {
-    return colour >= colour_count ? static_cast<int16_t>(colour_count - 1) : colour;
-}
-
 void drv_open(int16_t device) {
     mode_sent = -1;
     solid_sent = false;

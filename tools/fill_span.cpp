@@ -7,8 +7,10 @@
 #include "core/palette.h"
 #include "core/words.h"
 #include "driver/display_driver.h"
+#include "driver/picture_row.h"
 #include "tools/brush_state.h"
 #include "tools/fill_state.h"
+#include "tools/random_numbers.h"
 #include "tools/spray.h"
 
 namespace {
@@ -26,17 +28,91 @@ int16_t gradient_colour(double part, double whole) {
     return word(k);
 }
 
+// A span's colours, worked out before they are painted.
+int16_t span_colours[plane_buffer_bytes];
+
+// Whether row y from x_left to x_right can take its colours from
+// span_colours: inside the picture, in replace mode, on a layout whose row
+// data is known here.
+bool row_paintable(int16_t x_left, int16_t x_right, int16_t y) {
+    bool layout = packed_pixels != 1 || pixels_per_word == 2 || pixels_per_word == 4;
+    return x_left >= 0 && x_right < picture_width && x_right < plane_buffer_bytes && y >= 0 &&
+           y < picture_height && layout && drv_mode_sent() == write_replace;
+}
+
+// Pixels x_left .. x_left + count - 1 of row y in span_colours, as a plot
+// each in replace mode leaves them: the row read back and written again
+// with the pixels changed, or when a colour is one the row data cannot
+// hold as such, a plot each. The drawing colour ends as the last plot's.
+void paint_span_colours(int16_t x_left, int16_t y, int count) {
+    if (count <= 0) return;
+    bool as_rows = true;
+    for (int i = 0; i < count; ++i) as_rows = as_rows && span_colours[i] >= 0;
+    if (!as_rows) {
+        for (int i = 0; i < count; ++i) {
+            drv_set_colour(span_colours[i]);
+            drv_plot(word(x_left + i), y);
+        }
+        return;
+    }
+    int16_t last = word(x_left + count - 1);
+    int planes = packed_pixels == 1 ? 1 : plane_count;
+    uint8_t* row = plane_buffers[0];
+    const int16_t* colour = span_colours;
+    for (int p = 0; p < planes; ++p) {
+        drv_read_row(0, y, last, y, word(p), row, plane_buffer_bytes);
+        if (packed_pixels == 1 && pixels_per_word == 2) {
+            for (int i = 0; i < count; ++i)
+                row[x_left + i] = static_cast<uint8_t>(clamp_colour(colour[i]));
+        } else if (packed_pixels == 1) {
+            // Four pixels a word, the leftmost in the lowest nibble.
+            for (int i = 0; i < count; ++i) {
+                int x = x_left + i, at = x / 4 * 2 + x % 4 / 2, shift = x % 2 * 4;
+                unsigned v = static_cast<uint16_t>(clamp_colour(colour[i]));
+                row[at] = static_cast<uint8_t>((row[at] & ~(0xFu << shift)) | (v & 0xFu) << shift);
+            }
+        } else {
+            // Sixteen pixels a word, the leftmost in bit 0.
+            for (int i = 0; i < count; ++i) {
+                int x = x_left + i, at = x / 16 * 2 + x % 16 / 8;
+                unsigned v = static_cast<uint16_t>(clamp_colour(colour[i])), bit = 1u << (x % 8);
+                row[at] = static_cast<uint8_t>((v >> p) & 1u ? row[at] | bit : row[at] & ~bit);
+            }
+        }
+        drv_write_row(0, y, last, y, word(p), row, plane_buffer_bytes);
+    }
+    drv_set_colour(span_colours[count - 1]);
+}
+
 void gradient_span(int16_t xa, int16_t xb, int16_t y) {
+    bool as_row = row_paintable(xa, xb, y);
+    int count = 0;
+    // Without jitter each pixel's four draws give 0: they are made once for
+    // the span, after it, which leaves the generator where they would.
+    int painted = 0;
+    auto jitter = [](int& pixels) -> int16_t {
+        ++pixels;
+        return gradient_jitter == 0 ? int16_t{0} : spray_offset(gradient_jitter);
+    };
+    auto paint = [&](int16_t x, int16_t colour) {
+        if (as_row) {
+            span_colours[count++] = colour;
+        } else {
+            drv_set_colour(colour);
+            drv_plot(x, y);
+        }
+    };
     if (gradient.radius > 0) {
         double dy = std::abs(gradient.y0 - y);
         for (int x = xa; x <= xb; ++x) {
-            if (key_waiting()) return;
+            if (key_waiting()) break;
             double dx = std::abs(gradient.x0 - x);
             double d = std::sqrt(dx * dx + dy * dy);
-            int16_t j = spray_offset(gradient_jitter);
-            drv_set_colour(gradient_colour(d + j, gradient.radius));
-            drv_plot(word(x), y);
+            int16_t j = jitter(painted);
+            paint(word(x), gradient_colour(d + j, gradient.radius));
         }
+        if (gradient_jitter == 0) skip_randoms(4 * painted);
+        if (as_row) paint_span_colours(xa, y, count);
         return;
     }
     double gx = gradient.x1 - gradient.x0, gy = gradient.y1 - gradient.y0;
@@ -46,12 +122,13 @@ void gradient_span(int16_t xa, int16_t xb, int16_t y) {
     double a = std::atan2(gy, gx);
     double cs = std::cos(a), sn = std::sin(a);
     for (int x = xa; x <= xb; ++x) {
-        if (key_waiting()) return;
-        int16_t j = spray_offset(gradient_jitter);
+        if (key_waiting()) break;
+        int16_t j = jitter(painted);
         double p = (x - gradient.x0) * cs + (y - gradient.y0) * sn + j;
-        drv_set_colour(gradient_colour(p, len));
-        drv_plot(word(x), y);
+        paint(word(x), gradient_colour(p, len));
     }
+    if (gradient_jitter == 0) skip_randoms(4 * painted);
+    if (as_row) paint_span_colours(xa, y, count);
 }
 
 int wrap(int value, int size) {
@@ -63,11 +140,19 @@ void pattern_span(int16_t xa, int16_t xb, int16_t y) {
     int w = pattern_width < 1 ? 1 : pattern_width > pattern_side ? pattern_side : pattern_width;
     int h = pattern_height < 1 ? 1 : pattern_height > pattern_side ? pattern_side : pattern_height;
     int row = wrap(y, h) * w;
+    bool as_row = row_paintable(xa, xb, y);
+    int count = 0;
     for (int x = xa; x <= xb; ++x) {
-        if (key_waiting()) return;
-        drv_set_colour(pattern_pixels[row + wrap(x, w)]);
-        drv_plot(word(x), y);
+        if (key_waiting()) break;
+        int16_t colour = pattern_pixels[row + wrap(x, w)];
+        if (as_row) {
+            span_colours[count++] = colour;
+        } else {
+            drv_set_colour(colour);
+            drv_plot(word(x), y);
+        }
     }
+    if (as_row) paint_span_colours(xa, y, count);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/flood_fill.h"
 
+#include <cstring>
+
 #include "core/input.h"
 #include "core/palette.h"
 #include "core/words.h"
@@ -16,6 +18,63 @@ namespace {
 // The row row_pixels holds for us; other readers of the page may reuse the
 // buffer, so we keep our own account.
 int16_t held_row = -1;
+
+// While a fill runs, every row it has read back, one byte a pixel, kept as
+// the page is: each row is read once, and again only after a span the fill
+// cannot account for pixel by pixel.
+constexpr int max_rows = 2048;
+uint8_t fill_rows[max_rows][plane_buffer_bytes];
+bool row_held[max_rows];
+bool rows_in_use = false;
+// fillable_colours as one flag a palette index, for the fill's own tests.
+bool fillable_index[256];
+int row_width = 0;
+
+const uint8_t* fill_row(int16_t y) {
+    if (!row_held[y]) {
+        read_picture_row(y);
+        std::memcpy(fill_rows[y], row_pixels, static_cast<size_t>(row_width));
+        row_held[y] = true;
+    }
+    return fill_rows[y];
+}
+
+void start_holding_rows() {
+    std::memset(row_held, 0, sizeof row_held);
+    row_width = picture_width < plane_buffer_bytes ? picture_width : plane_buffer_bytes;
+    rows_in_use = picture_height <= max_rows;
+}
+
+bool fillable_at(int x, int16_t y) {
+    return x >= 0 && x < row_width && y >= 0 && y < picture_height &&
+           fillable_index[fill_row(y)[x]];
+}
+
+void seed_held_row(int16_t x_left, int16_t x_right, int16_t y) {
+    if (y < 0 || y >= picture_height) return;
+    const uint8_t* row = fill_row(y);
+    int x = x_left;
+    while (x <= x_right) {
+        if (fillable_index[row[x]]) {
+            push_fill_point(word(x), y);
+            while (x <= x_right && fillable_index[row[x]]) ++x;
+        } else {
+            ++x;
+        }
+    }
+}
+
+// What row y holds after fill_span painted left .. right: a solid span is
+// one line in replace mode, whose pixels read back as its colour.
+void account_for_span(int16_t left, int16_t right, int16_t y, span_style style) {
+    int16_t colour = clamp_colour(colour_1);
+    if (style == span_style::solid && drv_mode_sent() == write_replace && drv_solid_lines_sent() &&
+        colour >= 0) {
+        std::memset(fill_rows[y] + left, colour, static_cast<size_t>(right - left + 1));
+    } else {
+        row_held[y] = false;
+    }
+}
 
 // On a display of fewer colours a colour beyond its last is painted as the
 // last, and reads back so: that is the colour that must stop being
@@ -48,6 +107,7 @@ int16_t read_pixel(int16_t x, int16_t y) {
     if (x < 0 || y < 0 || x >= picture_width || y >= picture_height || x >= plane_buffer_bytes) {
         return -1;
     }
+    if (rows_in_use) return fill_row(y)[x];
     if (held_row != y || last_row_read != y) {
         read_picture_row(y);
         held_row = y;
@@ -111,6 +171,7 @@ void flood_fill(int16_t x, int16_t y) {
     rect box{0, 0, screen_width, screen_height};
     rubber_band(box.x0, box.y0, box.x1, box.y1, figure_box);
     sort_corners(box);
+    start_holding_rows();
     for (int row = box.y0; row <= box.y1; ++row) {
         for (int col = box.x0; col <= box.x1; ++col)
             add_fillable_colour(read_pixel(word(col), word(row)));
@@ -144,7 +205,24 @@ void flood_fill(int16_t x, int16_t y) {
     push_fill_point(x, y);
     bool worth_filling = colour_1 != seed_colour || (drawing_flags & flag_fill_pattern) ||
                          (drawing_flags & flag_fill_gradient);
-    if (worth_filling && style != span_style::none) {
+    if (worth_filling && style != span_style::none && rows_in_use) {
+        for (int k = 0; k < 256; ++k) fillable_index[k] = colour_is_fillable(word(k));
+        while (fill_stack_count > 0) {
+            if (key_waiting()) break;
+            int16_t px = 0, py = 0;
+            pop_fill_point(px, py);
+            if (!fillable_at(px, py)) continue;
+            const uint8_t* row = fill_row(py);
+            int left = px, right = px;
+            while (left > 0 && fillable_index[row[left - 1]]) --left;
+            while (right + 1 < row_width && fillable_index[row[right + 1]]) ++right;
+            fill_span(word(left), word(right), py);
+            account_for_span(word(left), word(right), py, style);
+            seed_held_row(word(left), word(right), word(py + 1));
+            seed_held_row(word(left), word(right), word(py - 1));
+        }
+    } else if (worth_filling && style != span_style::none) {
+        rows_in_use = false;
         while (fill_stack_count > 0) {
             if (key_waiting()) break;
             int16_t px = 0, py = 0;
@@ -159,6 +237,8 @@ void flood_fill(int16_t x, int16_t y) {
             seed_row(word(left), word(right), word(py - 1));
         }
     }
+    rows_in_use = false;
+    forget_held_row();
     wait_release();
     colour_1 = kept_colour_1;
 }

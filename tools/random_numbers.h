@@ -11,3 +11,6 @@ inline constexpr int16_t random_max = 32767;
 void seed_random(uint16_t seed);
 // The next value, 0 to 32767.
 int16_t next_random();
+// Moves the sequence on by `count` values without producing them, as that
+// many calls of next_random would.
+void skip_randoms(int count);

@@ -1,0 +1,175 @@
+// Fills that keep the rows they have read, and gradient and pattern spans
+// painted as whole rows: the same pixels, in every layout, as the pixel by
+// pixel work they stand for, and the random generator left where it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/palette.h"
+#include "tests/tools/painting_fixture.h"
+#include "tools/brush_state.h"
+#include "tools/fill_span.h"
+#include "tools/fill_state.h"
+#include "tools/flood_fill.h"
+#include "tools/random_numbers.h"
+
+namespace {
+
+const char* const layouts[] = {"packed8", "packed4", "planar1", "planar3", "planar8"};
+
+TEST(RandomNumbers, SkippingValuesLeavesTheSequenceWhereDrawingThemWould) {
+    for (int n : {0, 1, 3, 4, 5, 17, 4000}) {
+        seed_random(99);
+        for (int i = 0; i < n; ++i) next_random();
+        int16_t drawn = next_random();
+        seed_random(99);
+        skip_randoms(n);
+        EXPECT_EQ(next_random(), drawn) << n;
+    }
+}
+
+struct span_case {
+    const char* what;
+    int16_t flags;
+    gradient_def gradient;
+    int16_t jitter;
+    int16_t x0, x1, y;
+};
+
+const span_case spans[] = {
+    {"linear", flag_fill_gradient, {10, 0, 300, 40, -1}, 0, 0, 639, 20},
+    {"radial", flag_fill_gradient, {320, 240, 0, 0, 90}, 0, 101, 517, 240},
+    {"jittered", flag_fill_gradient, {0, 0, 639, 0, -1}, 40, 3, 600, 7},
+    {"pattern", flag_fill_pattern, {}, 0, 5, 630, 33},
+    {"one pixel", flag_fill_gradient, {0, 0, 639, 0, -1}, 0, 17, 17, 479},
+};
+
+class fill_rows_test : public painting_test {
+protected:
+    void SetUp() override {
+        painting_test::SetUp();
+        event_button = 2;
+        range_first = 1;
+        range_last = 200;  // beyond the colours of the smaller layouts
+        pattern_width = 5;
+        pattern_height = 3;
+        for (int i = 0; i < 15; ++i) pattern_pixels[i] = static_cast<uint8_t>(3 + 17 * i);
+    }
+};
+
+// Painted in OR mode onto an empty page, every pixel is plotted once; in
+// replace mode onto another colour the row is written whole.
+TEST_F(fill_rows_test, SpansAsRowsPaintWhatTheirPlotsWould) {
+    for (const char* layout : layouts) {
+        install_test_machine({std::string("--layout=") + layout});
+        ASSERT_TRUE(init_display());
+        for (const span_case& c : spans) {
+            SCOPED_TRACE(std::string(layout) + " " + c.what);
+            drawing_flags = c.flags;
+            gradient = c.gradient;
+            gradient_jitter = c.jitter;
+            drv_clear(0);
+            drv_set_mode(write_or);
+            seed_random(5);
+            fill_span(c.x0, c.x1, c.y);
+            int16_t after_plots = next_random();
+            pixel_set plotted = painted_page();
+            std::vector<int> expected;
+            for (int x = c.x0; x <= c.x1; ++x) expected.push_back(pixel(x, c.y));
+
+            drv_clear(1);
+            drv_set_mode(write_replace);
+            seed_random(5);
+            fill_span(c.x0, c.x1, c.y);
+            EXPECT_EQ(next_random(), after_plots);
+            int wrong = 0;
+            for (int y = 0; y < picture_height; ++y)
+                for (int x = 0; x < picture_width; ++x) {
+                    bool in_span = y == c.y && x >= c.x0 && x <= c.x1;
+                    int want = in_span ? expected[x - c.x0] : 1;
+                    wrong += pixel(x, y) != want;
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_FALSE(plotted.empty());
+        }
+    }
+}
+
+// The fill of the program, worked again on a copy of the page: the same
+// spans, seeds and 1023-point stack, every test reading the copy as painted.
+struct reference_fill {
+    std::vector<std::vector<int>> page;
+    int width, height;
+    std::vector<uint32_t> stack;
+
+    bool fillable(int x, int y, int colour) const {
+        return x >= 0 && y >= 0 && x < width && y < height && page[y][x] == colour;
+    }
+    void push(int x, int y) {
+        if (stack.size() < 1023) stack.push_back(uint32_t(x) | uint32_t(y) << 16);
+    }
+    void seed(int xa, int xb, int y, int colour) {
+        for (int x = xa; x <= xb;) {
+            if (!fillable(x, y, colour)) {
+                ++x;
+                continue;
+            }
+            push(x, y);
+            while (x <= xb && fillable(x, y, colour)) ++x;
+        }
+    }
+    void fill(int sx, int sy, int with) {
+        int colour = page[sy][sx];
+        push(sx, sy);
+        while (!stack.empty()) {
+            int x = int(stack.back() & 0xFFFF), y = int(stack.back() >> 16);
+            stack.pop_back();
+            if (!fillable(x, y, colour)) continue;
+            int left = x, right = x;
+            while (fillable(left - 1, y, colour)) --left;
+            while (fillable(right + 1, y, colour)) ++right;
+            for (int i = left; i <= right; ++i) page[y][i] = with;
+            seed(left, right, y + 1, colour);
+            seed(left, right, y - 1, colour);
+        }
+    }
+};
+
+class fill_shapes_test : public fill_rows_test,
+                         public ::testing::WithParamInterface<const char*> {};
+
+// Vertical corridors joined in turn at the top and the bottom, and a lattice
+// of dots whose rows of 320 runs overflow the stack, so that seeds are lost.
+TEST_P(fill_shapes_test, FillsAsTheFillWorkedOnACopyOfThePage) {
+    install_test_machine({std::string("--layout=") + GetParam()});
+    ASSERT_TRUE(init_display());
+    int colours = colour_count;
+    for (int shape = 0; shape < 2; ++shape) {
+        SCOPED_TRACE(shape == 0 ? "corridors" : "lattice");
+        reference_fill ref{{}, picture_width, picture_height, {}};
+        ref.page.assign(picture_height, std::vector<int>(picture_width, 0));
+        for (int y = 0; y < picture_height; ++y)
+            for (int x = 0; x < picture_width; ++x) {
+                bool wall = shape == 0 ? x % 2 == 1 && y != ((x / 2) % 2 ? 0 : picture_height - 1)
+                                       : x % 2 == 1 && y % 2 == 1;
+                ref.page[y][x] = wall ? 1 % colours : 0;
+                chart_display_for_tests().page.set_pixel(x, y, uint8_t(ref.page[y][x]));
+            }
+        int with = colours > 2 ? 2 : 1;
+        if (shape == 1 && colours == 2) continue;  // walls and paint would be one colour
+        ref.fill(0, 0, with);
+        drawing_flags = flag_fill_solid;
+        colour_1 = int16_t(with);
+        player_.play({release()});
+        flood_fill(0, 0);
+        int wrong = 0;
+        for (int y = 0; y < picture_height; ++y)
+            for (int x = 0; x < picture_width; ++x) wrong += pixel(x, y) != ref.page[y][x];
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, fill_shapes_test, ::testing::ValuesIn(layouts));
+
+}  // namespace
