@@ -283,6 +283,23 @@ int buffers_for(const menu_size& s) {
     return (s.h + rows - 1) / rows;
 }
 
+struct room {
+    int16_t first, last, characters;
+};
+constexpr room rooms[] = {
+    {304, 316, 40}, {318, 318, 0},  {327, 328, 40}, {351, 351, 63}, {352, 353, 0},
+    {371, 371, 63}, {381, 381, 63}, {391, 395, 13}, {398, 398, 0},  {402, 406, 0},
+    {410, 422, 0},  {603, 604, 12}, {606, 607, 12}, {792, 793, 12}, {795, 795, 12},
+    {832, 832, 12}, {836, 836, 12}, {840, 840, 12}, {863, 863, 12},
+};
+
+// The program writes these texts itself: what they hold in the file is room.
+bool written_by_program(int16_t id) {
+    for (const room& r : rooms)
+        if (r.first <= id && id <= r.last) return true;
+    return false;
+}
+
 void check_required() {
     for (int id : {200, 209, 220, 221, 226, 230, 232, 236, 240, 247})
         if (menu_of(static_cast<int16_t>(id)) == nullptr)
@@ -290,15 +307,6 @@ void check_required() {
     for (int id : {699, 814, 861, 862, 723, 724, 725, 726, 727, 728, 729})
         if (!has_item(static_cast<int16_t>(id)))
             report("item " + std::to_string(id) + " is missing");
-    struct room {
-        int16_t first, last, characters;
-    };
-    const room rooms[] = {
-        {304, 316, 40}, {318, 318, 0},  {327, 328, 40}, {351, 351, 63}, {352, 353, 0},
-        {371, 371, 63}, {381, 381, 63}, {391, 395, 13}, {398, 398, 0},  {402, 406, 0},
-        {410, 422, 0},  {603, 604, 12}, {606, 607, 12}, {792, 793, 12}, {795, 795, 12},
-        {832, 832, 12}, {836, 836, 12}, {840, 840, 12}, {863, 863, 12},
-    };
     for (const room& r : rooms) {
         for (int16_t id = r.first; id <= r.last; ++id) {
             if (!has_string(id)) {
@@ -362,6 +370,26 @@ void check_menu_sizes(const char* display) {
         int own = buffers_for(drawn_size_of(m));
         if (own > save_buffer_slots)
             report(name + ": needs " + std::to_string(own) + " save buffers at " + display);
+    }
+}
+
+// A left-aligned text longer than its row shows only its end, so the user
+// reads half a sentence; centred labels are squeezed to fit instead.
+void check_text_rows(const char* display) {
+    for (int i = 0; i < menu_item_count; ++i) {
+        const menu_item& item = menu_items[i];
+        if (item.kind != kind_text_row) continue;
+        if (written_by_program(item.value) || !has_string(item.value)) continue;
+        std::string text = lookup_string(item.value);
+        if (!text.empty() && text[0] == '|') text.erase(0, 1);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        // Drawn from two pixels in.
+        const int room = item.x1 - item.x0 - 1;
+        const int wanted = static_cast<int>(text.size()) * menu_char_width;
+        if (wanted > room)
+            report("item " + std::to_string(item.id) + ": \"" + text + "\" needs " +
+                   std::to_string(wanted) + " pixels, has " + std::to_string(room) + " at " +
+                   display + ": it shows cut");
     }
 }
 
@@ -692,6 +720,7 @@ int main(int argc, char** argv) {
             if (with_help) check_help_topics(topics);
         }
         check_menu_sizes(d.name);
+        check_text_rows(d.name);
         stack_checker(d.name).check_from_the_picture();
         release_save_buffers();
     }

@@ -92,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "M 9 [ ]\nM 10 [ ]\nM 11 [ ]\n",
                        "menus: 36 of 35"},
         shortfall_case{"NoRecordLetter", "#", "Z 1 2 3\n", "\"Z\" starts no record"},
+        // The text menu's note row, 285 pixels wide: 28 characters fit.
+        shortfall_case{"TextRowCut", "S 904 ", "S 904 Type a word, then press Enter\n",
+                       "item 258: \"Type a word, then press Enter\" needs 290 pixels, has 283 "
+                       "at 640 x 480: it shows cut"},
         // The quick colours nested in the tools menu: F3 there shows the
         // colours menu over the tools menu, whose buffers are still held.
         shortfall_case{"NestedMenuSwitchedByAFunctionKeyRunsOut", "B 137 ",
