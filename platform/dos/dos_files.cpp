@@ -151,7 +151,11 @@ int dos_open(const char* path, int access) {
     return take_handle(index, fd, mode, info.drive);
 }
 
-int dos_create(const char* path) {
+namespace {
+
+// Creation with one of the two attempts: truncate an existing file, or
+// refuse one.
+int create_with(const char* path, int (*attempt)(const char*, dos_path_info&, int*)) {
     count_machine_work();
     if (int code = 0; dos_fault_due(dos_service::create, &code)) {
         return dos_fail(code);
@@ -161,24 +165,19 @@ int dos_create(const char* path) {
     dos_path_info info;
     int fd = -1;
     const int code =
-        dos_with_retries(dos_transfer::write, [&] { return attempt_create(path, info, &fd); });
+        dos_with_retries(dos_transfer::write, [&] { return attempt(path, info, &fd); });
     if (code != dos_ok) return dos_fail(code);
     return take_handle(index, fd, dos_open_read_write, info.drive);
 }
 
+}  // namespace
+
+int dos_create(const char* path) {
+    return create_with(path, attempt_create);
+}
+
 int dos_create_new(const char* path) {
-    count_machine_work();
-    if (int code = 0; dos_fault_due(dos_service::create, &code)) {
-        return dos_fail(code);
-    }
-    const int index = free_slot();
-    if (index < 0) return dos_fail(dos_error_too_many_open_files);
-    dos_path_info info;
-    int fd = -1;
-    const int code =
-        dos_with_retries(dos_transfer::write, [&] { return attempt_create_new(path, info, &fd); });
-    if (code != dos_ok) return dos_fail(code);
-    return take_handle(index, fd, dos_open_read_write, info.drive);
+    return create_with(path, attempt_create_new);
 }
 
 int32_t dos_read(int handle, void* buffer, int32_t count) {

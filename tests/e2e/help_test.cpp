@@ -15,6 +15,7 @@
 #include "menu/menu_tables.h"
 #include "platform/chart/chart_display.h"
 #include "platform/dos/dos_drives.h"
+#include "tests/support/menu_geometry.h"
 #include "tests/support/test_machine.h"
 #include "tools/label_font.h"
 
@@ -60,32 +61,9 @@ protected:
     point parked() const { return {GetParam().w - 10, 5}; }
 
     // The display rectangle of an item of a menu opened at the anchor, y up.
-    struct place {
-        int x0, y0, x1, y1;
-    };
+    using place = item_place;
     place where(int16_t menu_id, int16_t item_id) {
-        const menu_def* menu = nullptr;
-        for (int i = 0; i < menu_def_count; ++i)
-            if (menu_defs[i].id == menu_id) menu = &menu_defs[i];
-        EXPECT_NE(menu, nullptr) << menu_id;
-        if (menu == nullptr) return {};
-        int x0 = 32767, y0 = 32767, x1 = -32768, y1 = -32768;
-        for (int k = 0; k < menu->item_count; ++k) {
-            const menu_item& item = menu_items[find_item(menu_refs[menu->first_ref + k])];
-            x0 = std::min<int>(x0, item.x0);
-            y0 = std::min<int>(y0, item.y0);
-            x1 = std::max<int>(x1, item.x1);
-            y1 = std::max<int>(y1, item.y1);
-        }
-        // A menu opens centred on the pointer and is pulled back inside the
-        // screen (the view at 0, 0): right and top first, then left and bottom.
-        const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-        const int left = std::max(std::min(anchor().x - w / 2, GetParam().w - w), 0);
-        const int bottom =
-            std::max(std::min(GetParam().h - 1 - anchor().y - h / 2, GetParam().h - h), 0);
-        const menu_item& item = menu_items[find_item(item_id)];
-        return {item.x0 + left - x0, item.y0 + bottom - y0, item.x1 + left - x0,
-                item.y1 + bottom - y0};
+        return place_of_item(menu_id, item_id, anchor().x, anchor().y, GetParam().w, GetParam().h);
     }
     point centre(int16_t menu_id, int16_t item_id) {
         place p = where(menu_id, item_id);

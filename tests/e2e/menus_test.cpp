@@ -15,6 +15,7 @@
 #include "menu/menu_tables.h"
 #include "menu/string_table.h"
 #include "platform/dos/dos_drives.h"
+#include "tests/support/menu_geometry.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -60,29 +61,8 @@ protected:
 
     // The centre of an item of a menu opened with the pointer at `anchor`.
     point at(int16_t menu_id, int16_t item_id, point anchor = {320, 240}) {
-        const menu_def* menu = nullptr;
-        for (int i = 0; i < menu_def_count; ++i)
-            if (menu_defs[i].id == menu_id) menu = &menu_defs[i];
-        EXPECT_NE(menu, nullptr) << menu_id;
-        if (menu == nullptr) return {};
-        int x0 = 32767, y0 = 32767, x1 = -32768, y1 = -32768;
-        for (int k = 0; k < menu->item_count; ++k) {
-            const menu_item& item = menu_items[find_item(menu_refs[menu->first_ref + k])];
-            x0 = std::min<int>(x0, item.x0);
-            y0 = std::min<int>(y0, item.y0);
-            x1 = std::max<int>(x1, item.x1);
-            y1 = std::max<int>(y1, item.y1);
-        }
-        // A menu opens centred on the pointer and is pulled back inside the
-        // screen, the view of a 640 by 480 page at (0, 0): right and top
-        // first, then left and bottom.
-        const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-        const int left = std::max(std::min(anchor.x - w / 2, 640 - w), 0);
-        const int bottom = std::max(std::min(479 - anchor.y - h / 2, 480 - h), 0);
-        const menu_item& item = menu_items[find_item(item_id)];
-        int cx = (item.x0 + item.x1) / 2 + left - x0;
-        int cy = (item.y0 + item.y1) / 2 + bottom - y0;
-        return {cx, 479 - cy};
+        item_place p = place_of_item(menu_id, item_id, anchor.x, anchor.y, 640, 480);
+        return {(p.x0 + p.x1) / 2, 479 - (p.y0 + p.y1) / 2};
     }
     std::string click(int button, point p) {
         return "click " + std::to_string(button) + " " + std::to_string(p.x) + " " +
