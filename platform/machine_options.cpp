@@ -122,7 +122,7 @@ std::string machine_options_help() {
            "  --headless         no window; run the script given with --script\n"
            "  --script=FILE      headless steps, one a line ('-' reads standard input)\n"
            "  --screen=WxH       visible screen size in pixels (default 640x480)\n"
-           "  --page=WxH         page (picture) size, may exceed the screen (default: screen)\n"
+           "  --page=WxH         page (picture) size, at least the screen (default: screen)\n"
            "  --layout=L         packed8 (256 colours), packed4 (16), planar1 .. planar8\n"
            "  --max-zoom=N       largest zoom factor (default 8)\n"
            "  --scroll=X,Y       viewport scroll steps in pixels (default 16,16)\n"

@@ -189,6 +189,9 @@ TEST_F(StartUp, BadMachineOptionValuesAreRefused) {
         {{"--chart-vector=-1"}, "--chart-vector=-1"},
         {{"--chart-vector=1FF"}, "--chart-vector=1FF"},
         {{"--chart-vector=7G"}, "--chart-vector=7G"},
+        // The menus, the title and the placements need the whole screen.
+        {{"--page=320x200"}, "page 320x200 is smaller than the screen 640x480"},
+        {{"--screen=800x600", "--page=2048x599"}, "page 2048x599 is smaller than the screen"},
     };
     for (const bad_option& option : options) {
         SCOPED_TRACE(option.told);
