@@ -7,12 +7,14 @@
 # Times are medians (zpaint and floors: 9 and 15 runs; the others: RUNS).
 # Usage: bench/peers.sh [BUILD_DIR]   (default build/; pictures in BUILD_DIR/peers)
 # Environment: RUNS (runs of each other program, default 5); IM_LINES (how
-# many of the 10,000 lines ImageMagick draws, default 1000, scaled to 10,000).
+# many of the 10,000 lines ImageMagick draws, default 100, its time scaled
+# to 10,000: it takes some 20 ms a line). ImageMagick's policy refuses
+# -draw @file, so the lines go on its command line.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$here/build}")"
 runs="${RUNS:-5}"
-im_lines="${IM_LINES:-1000}"
+im_lines="${IM_LINES:-100}"
 work="$build/peers"
 
 for tool in convert-im6.q16 ilbmtoppm ppmtoilbm cc; do
@@ -48,7 +50,7 @@ median_ms() {
     local i start end
     for ((i = 0; i < runs; ++i)); do
         start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
+        "$@" >/dev/null 2>&1 || echo "peers: $1 failed" >&2
         end=$(date +%s%N)
         echo $(((end - start) / 1000))
     done | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f\n", t[int((NR + 1) / 2)] / 1000 }'
@@ -61,11 +63,11 @@ fill_at="color 0,2046 floodfill"
     for picture in empty hserp vcorr lattice; do
         echo "fill_$picture $(median_ms $im "$work/$picture.pgm" -fill '#010101' -draw "$fill_at" null:)"
     done
-    t=$(median_ms $im -size 2048x2048 xc:black +antialias -stroke white -strokewidth 11 \
-        -draw "@$work/lines_im.mvg" null:)
+    t=$(median_ms $im -size 2048x2048 xc:black -stroke white -strokewidth 11 \
+        -draw "$(cat "$work/lines_im.mvg")" null:)
     echo "disc_lines $(awk -v t="$t" -v n="$im_lines" 'BEGIN { printf "%.3f", t * 10000 / n }')"
     echo "ilbmtoppm $(median_ms ilbmtoppm "$work/plasma.iff")"
-    echo "ppmtoilbm $(median_ms ppmtoilbm "$work/plasma.ppm")"
+    echo "ppmtoilbm $(median_ms ppmtoilbm -maxplanes 8 "$work/plasma.ppm")"
 } >"$work/others.txt"
 
 value() { awk -v k="$2" '$1 == k { print $2 }' "$work/$1.txt"; }
@@ -94,7 +96,7 @@ row "gradient fill of an empty page" BM_PeerFillGradient "ImageMagick (solid)" f
 row "10,000 lines with the disc brush of radius 5" BM_PeerDiscLines "ImageMagick, stroke width 11 (${im_lines} lines × $((10000 / im_lines)))" disc_lines disc_lines
 row "load of an 8-plane ByteRun1 ILBM" BM_PeerLoadIlbm "netpbm ilbmtoppm" ilbmtoppm load_ilbm
 row "load of a native picture" BM_PeerLoadNative "netpbm ilbmtoppm" ilbmtoppm load_native
-row "save of a native picture" BM_PeerSaveNative "netpbm ppmtoilbm" ppmtoilbm save_native
+row "save of a native picture" BM_PeerSaveNative "netpbm ppmtoilbm -maxplanes 8" ppmtoilbm save_native
 row "1024 × 768 page to an RGBA frame" BM_PeerScreenRgba "" "" screen_rgba
 
 cat <<EOF

@@ -28,14 +28,16 @@ gate& gate_of(chart_side side) {
     return side == chart_side::display ? display_gate : pointer_gate;
 }
 
-far_address slot_entry(gate& g, int16_t device) {
+[[gnu::noinline]] void resolve(gate& g) {
+    g.room = far_room(g.table);
+    g.host = static_cast<const unsigned char*>(far_resolve(g.table, g.room));
+    g.resolved_at = far_generation();
+    g.resolved = true;
+}
+
+inline far_address slot_entry(gate& g, int16_t device) {
     if (!g.opened || device < 0 || device > 63) return {};
-    if (!g.resolved || g.resolved_at != far_generation()) {
-        g.room = far_room(g.table);
-        g.host = static_cast<const unsigned char*>(far_resolve(g.table, g.room));
-        g.resolved_at = far_generation();
-        g.resolved = true;
-    }
+    if (!g.resolved || g.resolved_at != far_generation()) resolve(g);
     size_t at = 4 * static_cast<size_t>(device);
     // A slot past the table's region reads as empty, as a peek there does.
     if (g.host == nullptr || at + 4 > g.room) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+uint32_t far_memory_generation = 0;
+
 namespace {
 
 // Data regions get segments from 0x1000 up; routines live in segment 0xF000,
@@ -19,7 +21,6 @@ struct region {
 
 std::array<region, max_regions> regions;
 std::array<far_routine, max_routines> routines{};
-uint32_t generation = 0;
 
 region* region_at(far_address where) {
     if (where.segment < first_data_segment) return nullptr;
@@ -32,7 +33,7 @@ region* region_at(far_address where) {
 
 far_address far_register(void* base, size_t bytes) {
     if (bytes > 0xFFFF) bytes = 0xFFFF;
-    ++generation;
+    ++far_memory_generation;
     size_t free_index = max_regions;
     for (size_t i = 0; i < max_regions; ++i) {
         if (regions[i].base == base) {
@@ -47,7 +48,7 @@ far_address far_register(void* base, size_t bytes) {
 }
 
 void far_unregister(void* base) {
-    ++generation;
+    ++far_memory_generation;
     for (auto& r : regions)
         if (r.base == base) r = {};
 }
@@ -92,12 +93,8 @@ bool far_call(far_address entry, far_call_registers& registers) {
     return true;
 }
 
-uint32_t far_generation() {
-    return generation;
-}
-
 void far_memory_reset() {
-    ++generation;
+    ++far_memory_generation;
     regions.fill({});
     routines.fill(nullptr);
 }

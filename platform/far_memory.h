@@ -32,7 +32,10 @@ uint16_t far_peek_word(far_address where);
 
 // Changes whenever a region is registered, resized or forgotten, so that a
 // caller may keep a resolved address for as long as it stays the same.
-uint32_t far_generation();
+extern uint32_t far_memory_generation;
+inline uint32_t far_generation() {
+    return far_memory_generation;
+}
 far_address far_add(far_address where, uint16_t bytes);
 
 // Registers in a far call: the operation number and the block address.

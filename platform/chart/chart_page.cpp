@@ -105,7 +105,9 @@ void chart_page::combine_span(int x0, int x1, int y, uint8_t colour, int mode) {
         // Byte x of a little-endian row is pixel x.
         auto* row = reinterpret_cast<uint8_t*>(row_words(y, 0));
         size_t count = static_cast<size_t>(x1 - x0 + 1);
-        if (mode == mode_replace) {
+        if (mode == mode_replace && count == 1) {
+            row[x0] = colour;
+        } else if (mode == mode_replace) {
             std::memset(row + x0, colour, count);
         } else if (mode == mode_xor) {
             for (int x = x0; x <= x1; ++x) row[x] = static_cast<uint8_t>(row[x] ^ colour);
