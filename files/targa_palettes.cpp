@@ -15,10 +15,17 @@ int16_t q(int v, int16_t x, int16_t y) {
     return dither_level(static_cast<int16_t>(v), x, y);
 }
 
+// A display of fewer than sixteen colours shows as many greys as it has,
+// and the eight full colours only when it has eight: an index past its last
+// colour would be shown as the last.
+int16_t grey_levels() {
+    return colour_count < 16 ? static_cast<int16_t>(colour_count - 1) : int16_t{15};
+}
+
 }  // namespace
 
 int16_t choose_targa_palette_mode() {
-    if ((drawing_flags & flag_targa_load) != 0)
+    if ((drawing_flags & flag_targa_load) != 0 && colour_count >= 8)
         return colour_count == 256 ? targa_cube : targa_sixteen;
     return colour_count < 256 ? targa_few_greys : targa_many_greys;
 }
@@ -46,9 +53,9 @@ void load_targa_palette(int16_t mode) {
             }
             break;
         case targa_few_greys:
-            dither_levels = 15;
-            for (int i = 0; i <= 15; ++i) {
-                const int16_t v = component(i * 255.0 / 15.0 + 0.5);
+            dither_levels = grey_levels();
+            for (int i = 0; i <= dither_levels; ++i) {
+                const int16_t v = component(i * 255.0 / dither_levels + 0.5);
                 palette[i] = rgb_entry{v, v, v};
             }
             break;
@@ -71,7 +78,7 @@ int16_t targa_pixel_index(int16_t mode, int red, int green, int blue, int16_t x,
                                         q(blue, x, y));
         case targa_sixteen:
             // Dark pixels go to the half-bright colours, tripled for this pixel only.
-            if (red < 85 && green < 85 && blue < 85)
+            if (red < 85 && green < 85 && blue < 85 && colour_count >= 16)
                 return static_cast<int16_t>(8 + 4 * q(3 * red, x, y) + 2 * q(3 * green, x, y) +
                                             q(3 * blue, x, y));
             return static_cast<int16_t>(4 * q(red, x, y) + 2 * q(green, x, y) + q(blue, x, y));

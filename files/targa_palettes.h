@@ -1,15 +1,17 @@
 // The fixed palettes the Targa reader loads and the mapping of a true-colour
 // pixel into them: a 6 x 6 x 6 colour cube, sixteen colours (eight full and
 // eight half-bright), sixteen greys or 240 greys, chosen by the "read in
-// colour" option and the display's colour count.
+// colour" option and the display's colour count. A display of fewer than
+// sixteen colours gets as many greys as it has, and in colour the eight full
+// colours, or greys when it has fewer than eight.
 #pragma once
 
 #include <cstdint>
 
 enum : int16_t {
     targa_cube = 1,        // colour, 256 colours: entries 40 to 255
-    targa_sixteen = 2,     // colour, fewer colours: entries 0 to 15
-    targa_few_greys = 3,   // grey, fewer than 256 colours: entries 0 to 15
+    targa_sixteen = 2,     // colour, 8 to 16 colours: entries 0 to 15
+    targa_few_greys = 3,   // grey, fewer than 256 colours: entries 0 to 15 (or to the last)
     targa_many_greys = 4,  // grey, 256 colours: entries 16 to 255
 };
 

@@ -194,6 +194,9 @@ TEST_F(PngFiles, OtherProgramsPngsLoadWithTheIndexesOfTheMapping) {
          0},
         {"true colour, sixteen colours", "packed4", true, "rgb.save('IN.PNG')\n", "", 8, 0},
         {"true colour, sixteen greys", "planar4", false, "rgb.save('IN.PNG')\n", "", 8, 0},
+        {"true colour, eight colours", "planar3", true, "rgb.save('IN.PNG')\n", "", 8, 0},
+        {"true colour, four greys", "planar2", false, "rgb.save('IN.PNG')\n", "", 8, 0},
+        {"true colour on two colours", "planar1", true, "rgb.save('IN.PNG')\n", "", 8, 0},
         {"true colour of 16 bits", "packed8", true, "rgb.save('IN.PNG')\n",
          "-depth 16 PNG48:OUT.PNG", 16, 0},
         {"interlaced", "packed8", true, "rgb.save('IN.PNG')\n", "-interlace PNG PNG24:OUT.PNG", 8,
@@ -252,16 +255,20 @@ TEST_F(PngFiles, OtherProgramsPngsLoadWithTheIndexesOfTheMapping) {
                 int expected;
                 int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
                 if (grey_file) r = g = b = grey[i];
+                // Fewer than sixteen colours: the display's own greys, no
+                // half-bright colours, and greys alone below eight.
+                const bool in_colour = c.colour && colour_count >= 8;
                 if (indexed) {
                     expected = idx[i];
-                } else if (!c.colour && colour_count == 256) {
+                } else if (!in_colour && colour_count == 256) {
                     expected = (37 * r + 40 * g + 32 * b) / 116 + 16;
-                } else if (!c.colour) {
-                    expected = level((37 * r + 40 * g + 32 * b) / 109, 15, x, y);
+                } else if (!in_colour) {
+                    expected = level((37 * r + 40 * g + 32 * b) / 109,
+                                     colour_count < 16 ? colour_count - 1 : 15, x, y);
                 } else if (colour_count == 256) {
                     expected =
                         40 + 36 * level(r, 5, x, y) + 6 * level(g, 5, x, y) + level(b, 5, x, y);
-                } else if (r < 85 && g < 85 && b < 85) {
+                } else if (r < 85 && g < 85 && b < 85 && colour_count >= 16) {
                     expected = 8 + 4 * level(3 * r, 1, x, y) + 2 * level(3 * g, 1, x, y) +
                                level(3 * b, 1, x, y);
                 } else {

@@ -103,17 +103,20 @@ inline int level(int v, int levels, int x, int y) {
 }
 
 // The index the reader paints for (r, g, b) at (x, y) in palette mode 1 to 4.
-inline int expected_index(int mode, int r, int g, int b, int x, int y) {
+// The index the reader gives on a display of `colours` colours: one of
+// fewer than sixteen has only its own greys, and no half-bright colours.
+inline int expected_index(int mode, int r, int g, int b, int x, int y, int colours = 256) {
+    const int greys = colours < 16 ? colours - 1 : 15;
     switch (mode) {
         case 1:
             return 40 + 36 * level(r, 5, x, y) + 6 * level(g, 5, x, y) + level(b, 5, x, y);
         case 2:
-            if (r < 85 && g < 85 && b < 85)
+            if (r < 85 && g < 85 && b < 85 && colours >= 16)
                 return 8 + 4 * level(3 * r, 1, x, y) + 2 * level(3 * g, 1, x, y) +
                        level(3 * b, 1, x, y);
             return 4 * level(r, 1, x, y) + 2 * level(g, 1, x, y) + level(b, 1, x, y);
         case 3:
-            return level((37 * r + 40 * g + 32 * b) / 109, 15, x, y);
+            return level((37 * r + 40 * g + 32 * b) / 109, greys, x, y);
         default:
             return (37 * r + 40 * g + 32 * b) / 116 + 16;
     }

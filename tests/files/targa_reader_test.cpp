@@ -71,9 +71,7 @@ protected:
             for (int x = 0; x < p.width; ++x) {
                 const int y = p.height - 1 - t;
                 const uint8_t* c = p.at(x, t);
-                // The driver takes colours past the display's last as its last.
-                ASSERT_EQ(pixel(x, y),
-                          std::min(expected_index(mode, c[0], c[1], c[2], x, y), colour_count - 1))
+                ASSERT_EQ(pixel(x, y), expected_index(mode, c[0], c[1], c[2], x, y, colour_count))
                     << x << "," << y;
             }
     }
@@ -138,7 +136,11 @@ TEST_F(TargaReader, OtherProgramsFilesLoadInEveryPaletteMode) {
         {"packed4", flag_targa_load, 2},
         {"planar4", 0, 3},
         {"packed8", 0, 4},
-        {"planar1", flag_targa_load, 2},
+        // Fewer than sixteen colours: the display's own greys, and the eight
+        // full colours when it has them.
+        {"planar3", flag_targa_load, 2},
+        {"planar2", flag_targa_load, 3},
+        {"planar1", 0, 3},
         {"planar3", 0, 3},
     };
     for (const auto& m : modes) {
@@ -179,6 +181,14 @@ TEST_F(TargaReader, EachModeLoadsItsPalette) {
              return e(v * (i >> 2 & 1), v * (i >> 1 & 1), v * (i & 1));
          }},
         {"packed4", 0, 0, 15, [&](int i) { return e(17 * i, 17 * i, 17 * i); }},
+        // As many greys as the display has, from black to white.
+        {"planar2", 0, 0, 3, [&](int i) { return e(85 * i, 85 * i, 85 * i); }},
+        {"planar1", flag_targa_load, 0, 1, [&](int i) { return e(255 * i, 255 * i, 255 * i); }},
+        {"planar3", 0, 0, 7,
+         [&](int i) {
+             const int v = static_cast<int>(i * 255 / 7.0 + 0.5);
+             return e(v, v, v);
+         }},
         {"packed8", 0, 16, 255,
          [&](int i) {
              const int v = static_cast<int>((i - 16) * 255 / 239.0 + 0.5);
