@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The messages the program prints on the console are not wanted here.
         std::freopen("/dev/null", "w", stdout);
         std::string error;
-        return install_machine({"--layout=packed8"}, error) && init_display();
+        // A small screen: a load clears and fills all of it, which costs more
+        // than the file's bytes.
+        return install_machine({"--screen=160x120", "--layout=packed8"}, error) && init_display();
     }();
     if (!started || size == 0) return 0;
     drawing_flags = static_cast<int16_t>(((data[0] & 1) != 0 ? flag_targa_load : 0) |

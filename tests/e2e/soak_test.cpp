@@ -7,15 +7,18 @@
 // and leave every file unchanged or a valid picture the program loads back.
 // A failure prints the seed and the shortest script found that still fails.
 //
-// Settings for long runs (environment): ZP_SOAK_RUNS (scripts, default 100),
-// ZP_SOAK_SEED (default 18), ZP_SOAK_FIRST (first run, default 0),
+// Settings for long runs (environment): ZP_SOAK_RUNS (scripts, default
+// 300), ZP_SOAK_SEED (default 18), ZP_SOAK_FIRST (the first run, default 0),
 // ZP_SOAK_STEPS (steps a script, default 100), ZP_SOAK_SECONDS (the bound of
-// one run, default 60), ZP_SOAK_FAILURES (failures told before it stops,
-// default 3), ZP_SOAK_PROGRAM (another zpaint binary) and
-// ZP_SOAK_DATA (its installation files).
+// one run, default 15), ZP_SOAK_SHRINK_SECONDS (the time spent shortening a
+// failing script, default 45), ZP_SOAK_FAILURES (failures told before it
+// stops, default 1, so that a failure is told within the test's 120 s),
+// ZP_SOAK_DISPLAY (one display alone, 0 to 5), ZP_SOAK_PROGRAM (another
+// zpaint binary) and ZP_SOAK_DATA (its installation files).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -297,15 +300,28 @@ private:
 };
 
 // Drops chunks of steps, halving the chunk, while the same kind of failure
-// remains; at most `attempts` runs.
+// remains; no further trial starts after `until`.
 std::vector<std::string> shortened(const soak_runner& runner, std::vector<std::string> script,
-                                   const display& d, const std::string& kind, int attempts) {
-    for (size_t chunk = script.size() / 2; chunk >= 1 && attempts > 0; chunk /= 2) {
-        for (size_t at = 1; at < script.size() && attempts > 0;) {
+                                   const display& d, const std::string& kind,
+                                   std::chrono::steady_clock::time_point until) {
+    auto time_left = [&] { return std::chrono::steady_clock::now() < until; };
+    // First the shortest beginning that fails: the steps after a fault seldom matter.
+    size_t low = 1, high = script.size();
+    while (low < high && time_left()) {
+        const size_t middle = (low + high) / 2;
+        std::vector<std::string> trial(script.begin(), script.begin() + middle);
+        if (kind_of(runner.run(trial, d).failure) == kind) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    if (high < script.size()) script.resize(high);
+    for (size_t chunk = script.size() / 2; chunk >= 1 && time_left(); chunk /= 2) {
+        for (size_t at = 1; at < script.size() && time_left();) {
             std::vector<std::string> trial(script.begin(), script.begin() + at);
             const size_t end = std::min(script.size(), at + chunk);
             trial.insert(trial.end(), script.begin() + end, script.end());
-            --attempts;
             if (kind_of(runner.run(trial, d).failure) == kind) {
                 script = trial;
             } else {
@@ -317,12 +333,14 @@ std::vector<std::string> shortened(const soak_runner& runner, std::vector<std::s
 }
 
 TEST(Soak, RandomScriptsEndByThemselvesAndLeaveEveryFileReadable) {
-    const int runs = setting("ZP_SOAK_RUNS", 100);
+    const int runs = setting("ZP_SOAK_RUNS", 300);
     const int seed = setting("ZP_SOAK_SEED", 18);
     const int first = setting("ZP_SOAK_FIRST", 0);
     const int steps = setting("ZP_SOAK_STEPS", 100);
-    const int bound = setting("ZP_SOAK_SECONDS", 60);
-    const int most_failures = setting("ZP_SOAK_FAILURES", 3);
+    const int bound = setting("ZP_SOAK_SECONDS", 15);
+    const int shrinking = setting("ZP_SOAK_SHRINK_SECONDS", 45);
+    const int most_failures = setting("ZP_SOAK_FAILURES", 1);
+    const int only_display = setting("ZP_SOAK_DISPLAY", -1);
     const std::string program = text_setting("ZP_SOAK_PROGRAM", ZP_BINARY);
     const std::string data = text_setting("ZP_SOAK_DATA", std::string(ZP_SOURCE_DIR) + "/data");
     make_starting_files(data);
@@ -332,16 +350,24 @@ TEST(Soak, RandomScriptsEndByThemselvesAndLeaveEveryFileReadable) {
     int failures = 0, ran = 0;
     for (int i = first; i < first + runs && failures < most_failures; ++i) {
         ++ran;
-        const display& d = displays[i % display_count];
+        const display& d =
+            displays[only_display >= 0 ? only_display % display_count : i % display_count];
         const uint32_t run_seed = static_cast<uint32_t>(seed) * 100003u + static_cast<uint32_t>(i);
         const std::vector<std::string> script = script_maker(run_seed, d).make(steps);
         const outcome result = runner.run(script, d);
         total += result.seconds;
-        longest = std::max(longest, result.seconds);
-        if (result.failure.empty()) continue;
+        if (result.failure.empty()) {
+            longest = std::max(longest, result.seconds);
+            continue;
+        }
         ++failures;
+        // While shortening, a run that goes on ten times as long as the
+        // longest that passed is taken as the same hang.
+        const int quick_bound =
+            std::clamp(static_cast<int>(10 * longest) + 1, std::min(3, bound), bound);
         const std::vector<std::string> shorter =
-            shortened(runner, script, d, kind_of(result.failure), 60);
+            shortened(soak_runner(program, quick_bound), script, d, kind_of(result.failure),
+                      std::chrono::steady_clock::now() + std::chrono::seconds(shrinking));
         std::ostringstream report;
         report << "run " << i << " of seed " << seed << " on " << d.name << ": " << result.failure
                << "\nagain: ZP_SOAK_SEED=" << seed << " ZP_SOAK_FIRST=" << i
@@ -355,8 +381,9 @@ TEST(Soak, RandomScriptsEndByThemselvesAndLeaveEveryFileReadable) {
         ADD_FAILURE() << report.str();
     }
     ::testing::Test::RecordProperty("scripts_run", ran);
-    std::printf("soak: %d scripts of %d steps from seed %d, %.1f s in all, the longest %.1f s\n",
-                ran, steps, seed, total, longest);
+    std::printf(
+        "soak: %d scripts of %d steps from seed %d, %.1f s in all, the longest passed in %.1f s\n",
+        ran, steps, seed, total, longest);
 }
 
 }  // namespace
