@@ -50,7 +50,8 @@ median_ms() {
     local i start end
     for ((i = 0; i < runs; ++i)); do
         start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || echo "peers: $1 failed" >&2
+        "$@" >/dev/null 2>"$work/error.txt" ||
+            echo "peers: $1 failed: $(tail -n 1 "$work/error.txt")" >&2
         end=$(date +%s%N)
         echo $(((end - start) / 1000))
     done | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f\n", t[int((NR + 1) / 2)] / 1000 }'
@@ -91,7 +92,7 @@ EOF
 row "flood fill of an empty page" BM_PeerFill/empty ImageMagick fill_empty fill_empty
 row "fill of a serpentine of 1-pixel horizontal corridors" BM_PeerFill/hserp ImageMagick fill_hserp fill_hserp
 row "fill of a serpentine of 1-pixel vertical corridors" BM_PeerFill/vcorr ImageMagick fill_vcorr fill_vcorr
-row "fill of a dot lattice (the 1024-entry stack overflows)" BM_PeerFill/lattice ImageMagick fill_lattice fill_lattice
+row "fill of a dot lattice (the 1024-entry stack overflows)" BM_PeerFill/lattice "ImageMagick (gives up, its segment stack overflowing)" fill_lattice fill_lattice
 row "gradient fill of an empty page" BM_PeerFillGradient "ImageMagick (solid)" fill_empty fill_gradient
 row "10,000 lines with the disc brush of radius 5" BM_PeerDiscLines "ImageMagick, stroke width 11 (${im_lines} lines × $((10000 / im_lines)))" disc_lines disc_lines
 row "load of an 8-plane ByteRun1 ILBM" BM_PeerLoadIlbm "netpbm ilbmtoppm" ilbmtoppm load_ilbm
