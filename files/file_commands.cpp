@@ -99,26 +99,41 @@ void load_picture(char (&name)[file_name_bytes]) {
     write_string(604, std::string_view(loaded, strnlen(loaded, file_name_bytes - 1)));
 }
 
+// A file to write needs a name before its extension: an empty name field
+// would give a hidden ".DPI" that no file menu lists.
+bool names_a_file(const char* name, int16_t message) {
+    const char* file = name;
+    for (const char* p = name; *p != 0; ++p)
+        if (*p == '\\' || *p == ':' || *p == '/') file = p + 1;
+    if (*file != 0 && *file != '.') return true;
+    message_box(message, box_show_extra, name);
+    return false;
+}
+
 void save_picture(char (&name)[file_name_bytes], int16_t name_id, rect area) {
     if (!build_file_name(name, directory_pictures, name_id, "DPI", message_cannot_write)) return;
+    if (!names_a_file(name, message_cannot_write)) return;
     picture_file_io(2, area, name);
 }
 
 void targa(char (&name)[file_name_bytes], int16_t mode, rect area) {
     const int16_t message = mode == targa_read ? message_cannot_open : message_cannot_write;
-    if (build_file_name(name, directory_pictures, 792, "TGA", message))
-        targa_file_io(mode, area, name);
+    if (!build_file_name(name, directory_pictures, 792, "TGA", message)) return;
+    if (mode != targa_read && !names_a_file(name, message)) return;
+    targa_file_io(mode, area, name);
 }
 
 void eps(char (&name)[file_name_bytes], int16_t name_id, int16_t mode) {
-    if (build_file_name(name, directory_pictures, name_id, "EPS", message_cannot_finish))
+    if (build_file_name(name, directory_pictures, name_id, "EPS", message_cannot_finish) &&
+        names_a_file(name, message_cannot_finish))
         write_eps_file(file_region, name, mode);
 }
 
 // Save PNG always writes NAME.PNG: the save menu's name reads DEFAULT.DPI
 // at first, and a native name must not come to hold a PNG.
 bool png_file_name(char (&name)[file_name_bytes], int16_t name_id) {
-    if (!build_file_name(name, directory_pictures, name_id, nullptr, message_cannot_write))
+    if (!build_file_name(name, directory_pictures, name_id, nullptr, message_cannot_write) ||
+        !names_a_file(name, message_cannot_write))
         return false;
     char* file = name;
     for (char* p = name; *p != 0; ++p)

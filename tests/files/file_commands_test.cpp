@@ -192,6 +192,38 @@ TEST_F(FileCommands, NamesTooLongForTheBufferAreRefused) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// A save needs a name: an empty name field, or one of only an extension,
+// would write a hidden file that no file menu lists.
+TEST_F(FileCommands, ASaveWithoutANameIsRefused) {
+    paint_pattern();
+    struct save {
+        int16_t code;
+        const char* told;
+    };
+    const save saves[] = {
+        {3001, "Cannot write the file:"},
+        {3002, "Cannot write the file:"},
+        {3040, "Cannot write the file:"},
+        {3022, "Cannot write the file:"},
+        {3023, "Cannot write the file:"},
+        {3026, "Cannot write the file:"},
+        {command_png_region, "Cannot write the file:"},
+        {command_png_picture, "Cannot write the file:"},
+        {3029, "Cannot close the file:"},
+        {3049, "Cannot close the file:"},
+    };
+    for (const char* typed : {"", ".TGA", "."}) {
+        for (const save& s : saves) {
+            SCOPED_TRACE(testing::Message() << s.code << " \"" << typed << "\"");
+            for (int id : {604, 792, 832, 836, 863}) write_string(static_cast<int16_t>(id), typed);
+            write_string(327, "");
+            run_file_command(s.code);
+            EXPECT_EQ(message(), s.told);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+        }
+    }
+}
+
 TEST_F(FileCommands, ClearingAsksFirst) {
     paint_pattern();
     colour_2 = 4;
