@@ -184,11 +184,11 @@ void make_starting_files(const std::string& data) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x)
             page.set_pixel(x, y, static_cast<uint8_t>((x / 10 + y / 7) % 16));
-    save_picture_file(rect{0, 0, 299, 199}, "C:\\SMALL.DPI", save_display_layout);
-    save_picture_file(rect{0, 0, 39, 29}, "C:\\STAMP.DPI", save_byte_pixels);
-    save_picture_file(rect{0, 0, 1, 1}, "C:\\COLOURS.DPI", save_display_layout);
-    write_targa_file(2, rect{0, 0, 63, 47}, "C:\\PHOTO.TGA");
-    save_png_file(rect{0, 0, 99, 79}, "C:\\SHOT.PNG");
+    EXPECT_EQ(save_picture_file(rect{0, 0, 299, 199}, "C:\\SMALL.DPI", save_display_layout), 0);
+    EXPECT_EQ(save_picture_file(rect{0, 0, 39, 29}, "C:\\STAMP.DPI", save_byte_pixels), 0);
+    EXPECT_EQ(save_picture_file(rect{0, 0, 1, 1}, "C:\\COLOURS.DPI", save_display_layout), 0);
+    EXPECT_EQ(write_targa_file(targa_plain, rect{0, 0, 63, 47}, "C:\\PHOTO.TGA"), 0);
+    EXPECT_EQ(save_png_file(rect{0, 0, 99, 79}, "C:\\SHOT.PNG"), 0);
     for (const char* name : {"SMALL.DPI", "STAMP.DPI", "COLOURS.DPI", "PHOTO.TGA", "SHOT.PNG"})
         files[name] = work.read(name);
     // The installation's own files.
