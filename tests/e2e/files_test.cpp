@@ -140,4 +140,31 @@ TEST_F(FileMenus, AfterAFolderTooDeepIsRefusedTheNameFieldStillTakesTheName) {
     EXPECT_EQ(left, (std::vector<std::string>{"GGGGGGGG", "KEPT.DPI"}));
 }
 
+// Alt and a click on the name field asks for its help page, as on any other
+// item, rather than selecting in the field; a click outside the page goes
+// back to the menu as it was.
+TEST_F(FileMenus, AltAndAClickOnTheNameFieldShowsItsHelp) {
+    std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_hp.dat",
+                               dir.file("PAINT_HP.DAT"));
+    run_result run = run_zpaint(dir.path(), {},
+                                "key Esc\nmove 320 240\nkey F9\nwait 3\nmove 465 182\nwait 2\n"
+                                "shot menu.png\nhold Alt\nclick 1 465 182\nrelease Alt\nwait 3\n"
+                                "move 465 182\nwait 2\nshot help.png\nclick 1 630 470\nwait 3\n"
+                                "move 465 182\nwait 2\nshot back.png\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const png_picture menu = picture("menu.png"), help = picture("help.png"),
+                      back = picture("back.png");
+    int page = 0, returned = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            page += menu.palette[menu.at(x, y)] != help.palette[help.at(x, y)];
+            const bool cursor = x >= 465 && x < 490 && y >= 182 && y < 207;
+            if (!cursor) returned += menu.palette[menu.at(x, y)] != back.palette[back.at(x, y)];
+        }
+    // The page covers most of the menu; back again, the menu and its
+    // field (the name still all selected) are as they were, the cursor aside.
+    EXPECT_GT(page, 20000);
+    EXPECT_EQ(returned, 0);
+}
+
 }  // namespace
