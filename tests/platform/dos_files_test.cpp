@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstring>
 #include <filesystem>
@@ -203,6 +204,24 @@ TEST_F(dos_files_test, a_full_disk_gives_a_short_count_and_a_failed_close) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(dos_fwrite("0123456789", 1, 10, s), 10u);  // still in the buffer
     EXPECT_NE(dos_fclose(s), 0);
+}
+
+// A device is written in place, never replaced by a file: a save onto it
+// would otherwise swap the machine's device for a plain file. The device is
+// a copy of /dev/null made for the test, so a fault harms nothing else.
+TEST_F(dos_files_test, a_device_is_never_replaced_by_a_file) {
+    const fs::path device = base / "c/NUL.DEV";
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node here";
+    put("c/SAVED.TMP", "NEW");
+    EXPECT_TRUE(dos_names_device("NUL.DEV"));
+    EXPECT_FALSE(dos_names_device("SAVED.TMP"));
+    EXPECT_EQ(dos_replace("SAVED.TMP", "NUL.DEV"), -1);
+    EXPECT_EQ(dos_last_error(), dos_error_access_denied);
+    struct stat st;
+    ASSERT_EQ(stat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(get("c/SAVED.TMP"), "NEW");
 }
 
 // ---- Streams ----
