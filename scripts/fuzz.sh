@@ -36,12 +36,13 @@ for src in "$here"/fuzz/*_fuzz.cpp; do
 done
 
 # One entry point: its own corpus beside the seeds; -timeout makes an input
-# that takes longer than 10 s a finding, -rss_limit_mb one that grows past 2 GB.
+# that takes longer than 10 s a finding, -rss_limit_mb one that grows past 2 GB,
+# and a run that outlives its time by two minutes is stopped all the same.
 run_one() {
     local fuzzer="$1" seconds="$2"
     mkdir -p "corpus-$fuzzer" "seeds/$fuzzer"
     ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
-        "./$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        timeout -k 10 $((seconds + 120)) "./$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="findings/$fuzzer-" \
         "corpus-$fuzzer" "seeds/$fuzzer" >"logs/$fuzzer.log" 2>&1
     echo $? >"logs/$fuzzer.rc"
