@@ -2,11 +2,10 @@
 // through the stand-in DOS files, on a packed 8-bit display.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/bench_machine.h"
 #include "core/palette.h"
 #include "core/program_entry.h"
 #include "driver/display_driver.h"
@@ -27,28 +26,12 @@ namespace {
 
 constexpr int side = 2048;
 
-std::string bench_directory() {
-    static std::string dir = [] {
-        auto path = std::filesystem::temp_directory_path() / "zpaint-files-bench";
-        std::filesystem::create_directories(path);
-        return path.string();
-    }();
-    return dir;
-}
-
 // A packed 8-bit display with a 2048 x 2048 page holding a picture that has
 // long runs and busy stretches alike.
 void install_picture() {
-    std::string error;
-    if (!install_machine({"--layout=packed8", "--screen=1024x768", "--page=2048x2048"}, error))
-        std::abort();
-    if (!init_display()) std::abort();
-    dos_reset(bench_directory().c_str());
-    auto& page = chart_display_for_tests().page;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            page.set_pixel(x, y,
-                           static_cast<uint8_t>(x < 1024 ? (x / 64 + y / 64) : (x * 7 + y * 3)));
+    start_bench_machine({"--layout=packed8", "--screen=1024x768", "--page=2048x2048"});
+    dos_reset(bench_directory("zpaint-files-bench").c_str());
+    paint_bench_picture(side);
 }
 
 const rect whole{0, 0, side - 1, side - 1};

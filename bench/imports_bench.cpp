@@ -3,13 +3,12 @@
 // through the stand-in DOS files.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_machine.h"
 #include "core/program_entry.h"
 #include "imports/import_source.h"
 #include "imports/rendering_import.h"
@@ -26,19 +25,11 @@ void put16(bytes& b, int v) {
     b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
 }
 
-std::string bench_directory() {
-    static std::string dir = [] {
-        auto path = std::filesystem::temp_directory_path() / "zpaint-imports-bench";
-        std::filesystem::create_directories(path);
-        return path.string();
-    }();
-    return dir;
-}
+constexpr char directory[] = "zpaint-imports-bench";
 
 void install_display() {
-    std::string error;
-    if (!install_machine({"--layout=packed8"}, error) || !init_display()) std::abort();
-    dos_reset(bench_directory().c_str());
+    start_bench_machine({"--layout=packed8"});
+    dos_reset(bench_directory(directory).c_str());
 }
 
 // Level 2, made on a 1024 x 768 screen: vectors of every length, a colour
@@ -108,7 +99,7 @@ BENCHMARK(BM_SlideFromMemory)->Unit(benchmark::kMillisecond);
 void BM_SlideFromFile(benchmark::State& state) {
     install_display();
     const bytes file = slide_of_vectors(100000);
-    std::ofstream(bench_directory() + "/BENCH.SLD", std::ios::binary)
+    std::ofstream(bench_directory(directory) + "/BENCH.SLD", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()),
                static_cast<std::streamsize>(file.size()));
     for (auto _ : state) import_slide("C:\\BENCH.SLD");
@@ -131,7 +122,7 @@ BENCHMARK(BM_RenderingFromMemory)->Unit(benchmark::kMillisecond);
 void BM_RenderingFromFile(benchmark::State& state) {
     install_display();
     const bytes file = rendering_of_polygons(10000);
-    std::ofstream(bench_directory() + "/BENCH.RND", std::ios::binary)
+    std::ofstream(bench_directory(directory) + "/BENCH.RND", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()),
                static_cast<std::streamsize>(file.size()));
     for (auto _ : state) import_rendering("C:\\BENCH.RND");

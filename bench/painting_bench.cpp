@@ -2,11 +2,9 @@
 // a gradient, and lines drawn with the disc brush.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
+#include "bench/bench_machine.h"
 #include "core/input.h"
 #include "core/program_entry.h"
 #include "driver/display_driver.h"
@@ -27,12 +25,7 @@ namespace {
 
 // The program's display start-up on a 2048 by 2048 page of 256 colours.
 void start_large_page() {
-    std::string error;
-    if (!install_machine({"--screen=1024x768", "--page=2048x2048"}, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::abort();
-    }
-    if (!init_display()) std::abort();
+    start_bench_machine({"--screen=1024x768", "--page=2048x2048"});
 }
 
 void BM_FloodFillSolid(benchmark::State& state) {

@@ -3,10 +3,10 @@
 // the text tool), and the same line as plain lines (its preview).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_machine.h"
 #include "core/program_entry.h"
 #include "driver/display_driver.h"
 #include "platform/dos/dos_drives.h"
@@ -22,12 +22,7 @@ const char line[] =
 static_assert(sizeof line == 81);
 
 void start_with_the_default_font() {
-    std::string error;
-    if (!install_machine({"--screen=1024x768", "--page=2048x2048"}, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::abort();
-    }
-    if (!init_display()) std::abort();
+    start_bench_machine({"--screen=1024x768", "--page=2048x2048"});
     dos_reset(ZP_DATA_DIR);
     char name[80] = "DEFAULT";
     if (load_font(name) != 0) std::abort();

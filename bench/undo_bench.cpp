@@ -5,11 +5,9 @@
 // memory budget.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
+#include "bench/bench_machine.h"
 #include "core/input.h"
 #include "core/program_entry.h"
 #include "core/undo.h"
@@ -25,12 +23,7 @@
 namespace {
 
 void start_large_page() {
-    std::string error;
-    if (!install_machine({"--screen=1024x768", "--page=2048x2048"}, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::abort();
-    }
-    if (!init_display()) std::abort();
+    start_bench_machine({"--screen=1024x768", "--page=2048x2048"});
     undo_reset();
 }
 
