@@ -34,8 +34,9 @@ void report_memory(benchmark::State& state) {
         undo_steps_held() > 0 ? static_cast<double>(undo_bytes_held()) / undo_steps_held() : 0;
 }
 
-// A stroke: a short line of the 10-pixel disc brush somewhere on the page.
-void BM_UndoThousandSmallStrokes(benchmark::State& state) {
+// The large page and the brush made ready, and the ends of 1,000 strokes. A
+// stroke: a short line of the 10-pixel disc brush somewhere on the page.
+std::vector<int16_t> start_thousand_strokes() {
     start_large_page();
     brush_size = 10;
     drv_set_mode(write_replace);
@@ -48,6 +49,11 @@ void BM_UndoThousandSmallStrokes(benchmark::State& state) {
         ends[i + 2] = static_cast<int16_t>(ends[i] + next_random() % 40);
         ends[i + 3] = static_cast<int16_t>(ends[i + 1] + next_random() % 40);
     }
+    return ends;
+}
+
+void BM_UndoThousandSmallStrokes(benchmark::State& state) {
+    const std::vector<int16_t> ends = start_thousand_strokes();
     for (auto _ : state) {
         for (size_t i = 0; i < ends.size(); i += 4) {
             undo_step_begin();
@@ -61,18 +67,7 @@ BENCHMARK(BM_UndoThousandSmallStrokes)->Unit(benchmark::kMillisecond);
 
 // The same strokes without undo, for the difference.
 void BM_ThousandSmallStrokesAlone(benchmark::State& state) {
-    start_large_page();
-    brush_size = 10;
-    drv_set_mode(write_replace);
-    drv_set_colour(15);
-    seed_random(1);
-    std::vector<int16_t> ends(4 * 1000);
-    for (size_t i = 0; i < ends.size(); i += 4) {
-        ends[i] = static_cast<int16_t>(next_random() % 2000);
-        ends[i + 1] = static_cast<int16_t>(next_random() % 2000);
-        ends[i + 2] = static_cast<int16_t>(ends[i] + next_random() % 40);
-        ends[i + 3] = static_cast<int16_t>(ends[i + 1] + next_random() % 40);
-    }
+    const std::vector<int16_t> ends = start_thousand_strokes();
     for (auto _ : state) {
         for (size_t i = 0; i < ends.size(); i += 4)
             brush_line(ends[i], ends[i + 1], ends[i + 2], ends[i + 3], brush_disc, 2);
