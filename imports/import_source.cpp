@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "files/file_commands.h"
+#include "files/picture_writer.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_stream.h"
 
@@ -35,4 +37,15 @@ bool import_memory_source::seek(int32_t position) {
     if (position < 0 || static_cast<size_t>(position) > size_) return false;
     position_ = static_cast<size_t>(position);
     return true;
+}
+
+void import_file(const char* name, const char* extension, void (*read)(import_source&)) {
+    char full[file_name_bytes] = {};
+    std::memcpy(full, name, strnlen(name, sizeof full - 1));
+    add_default_extension(full, extension, sizeof full);
+    dos_stream* stream = dos_fopen(full, "rb", dos_stream_buffer_max);
+    if (stream == nullptr) return;
+    import_stream_source source(stream);
+    read(source);
+    dos_fclose(stream);
 }

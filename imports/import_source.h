@@ -43,3 +43,7 @@ private:
     size_t size_;
     size_t position_ = 0;
 };
+
+// Opens `name`, with `extension` added when it has none, and hands the
+// stream to `read`; nothing is reported when the file cannot be opened.
+void import_file(const char* name, const char* extension, void (*read)(import_source&));

@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "core/input.h"
 #include "core/palette.h"
 #include "driver/display_driver.h"
 #include "files/byte_order.h"
-#include "files/file_commands.h"
 #include "files/picture_writer.h"
 #include "imports/import_source.h"
 #include "imports/polygon_fill.h"
-#include "platform/dos/dos_stream.h"
 
 namespace {
 
@@ -186,12 +183,5 @@ void read_rendering(import_source& source) {
 }
 
 void import_rendering(const char* name) {
-    char full[file_name_bytes] = {};
-    std::memcpy(full, name, strnlen(name, sizeof full - 1));
-    add_default_extension(full, "RND", sizeof full);
-    dos_stream* stream = dos_fopen(full, "rb", dos_stream_buffer_max);
-    if (stream == nullptr) return;
-    import_stream_source source(stream);
-    read_rendering(source);
-    dos_fclose(stream);
+    import_file(name, "RND", read_rendering);
 }

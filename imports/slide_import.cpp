@@ -9,12 +9,10 @@
 #include "core/palette.h"
 #include "driver/display_driver.h"
 #include "files/byte_order.h"
-#include "files/file_commands.h"
 #include "files/picture_writer.h"
 #include "imports/import_source.h"
 #include "imports/polygon_fill.h"
 #include "imports/slide_colours.h"
-#include "platform/dos/dos_stream.h"
 
 namespace {
 
@@ -219,12 +217,5 @@ void read_slide(import_source& source) {
 }
 
 void import_slide(const char* name) {
-    char full[file_name_bytes] = {};
-    std::memcpy(full, name, strnlen(name, sizeof full - 1));
-    add_default_extension(full, "SLD", sizeof full);
-    dos_stream* stream = dos_fopen(full, "rb", dos_stream_buffer_max);
-    if (stream == nullptr) return;
-    import_stream_source source(stream);
-    read_slide(source);
-    dos_fclose(stream);
+    import_file(name, "SLD", read_slide);
 }
