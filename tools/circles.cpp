@@ -57,10 +57,6 @@ void four_dabs(int16_t cx, int16_t cy, int16_t x, int16_t y, int16_t shape, bool
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The rows and points of draw_circle in modes 1 and 2 (rows) or 0, handed
 // to `row` (left, right, y) and `point` (x, y).
 template <class Row, class Point>
