@@ -70,10 +70,7 @@ void account_for_span(int16_t left, int16_t right, int16_t y, span_style style) 
     int16_t colour = clamp_colour(colour_1);
     if (style == span_style::solid && drv_mode_sent() == write_replace && drv_solid_lines_sent() &&
         colour >= 0) {
-        if (left == right)
-            fill_rows[y][left] = static_cast<uint8_t>(colour);
-        else
-            std::memset(fill_rows[y] + left, colour, static_cast<size_t>(right - left + 1));
+        std::memset(fill_rows[y] + left, colour, static_cast<size_t>(right - left + 1));
     } else {
         row_held[y] = false;
     }
