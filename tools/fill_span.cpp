@@ -84,23 +84,42 @@ void paint_span_colours(int16_t x_left, int16_t y, int count) {
     drv_set_colour(span_colours[count - 1]);
 }
 
-void gradient_span(int16_t xa, int16_t xb, int16_t y) {
-    bool as_row = row_paintable(xa, xb, y);
-    int count = 0;
-    // Without jitter each pixel's four draws give 0: they are made once for
-    // the span, after it, which leaves the generator where they would.
-    int painted = 0;
-    auto jitter = [](int& pixels) -> int16_t {
-        ++pixels;
-        return gradient_jitter == 0 ? int16_t{0} : spray_offset(gradient_jitter);
-    };
-    auto paint = [&](int16_t x, int16_t colour) {
-        if (as_row) {
-            span_colours[count++] = colour;
+// Each pixel of a span in turn: its colour kept in span_colours when the
+// row can take them, or else plotted at once.
+class span_painter {
+public:
+    span_painter(int16_t xa, int16_t xb, int16_t y)
+        : x_left_(xa), y_(y), as_row_(row_paintable(xa, xb, y)) {}
+    void put(int16_t x, int16_t colour) {
+        if (as_row_) {
+            span_colours[pixels_] = colour;
         } else {
             drv_set_colour(colour);
-            drv_plot(x, y);
+            drv_plot(x, y_);
         }
+        ++pixels_;
+    }
+    int pixels() const { return pixels_; }
+    void finish() {
+        if (as_row_) paint_span_colours(x_left_, y_, pixels_);
+    }
+
+private:
+    int16_t x_left_, y_;
+    bool as_row_;
+    int pixels_ = 0;
+};
+
+void gradient_span(int16_t xa, int16_t xb, int16_t y) {
+    span_painter span(xa, xb, y);
+    // Without jitter each pixel's four draws give 0: they are made once for
+    // the span, after it, which leaves the generator where they would.
+    auto jitter = []() -> int16_t {
+        return gradient_jitter == 0 ? int16_t{0} : spray_offset(gradient_jitter);
+    };
+    auto finish = [&] {
+        if (gradient_jitter == 0) skip_randoms(4 * span.pixels());
+        span.finish();
     };
     if (gradient.radius > 0) {
         double dy = std::abs(gradient.y0 - y);
@@ -108,11 +127,10 @@ void gradient_span(int16_t xa, int16_t xb, int16_t y) {
             if (key_waiting()) break;
             double dx = std::abs(gradient.x0 - x);
             double d = std::sqrt(dx * dx + dy * dy);
-            int16_t j = jitter(painted);
-            paint(word(x), gradient_colour(d + j, gradient.radius));
+            int16_t j = jitter();
+            span.put(word(x), gradient_colour(d + j, gradient.radius));
         }
-        if (gradient_jitter == 0) skip_randoms(4 * painted);
-        if (as_row) paint_span_colours(xa, y, count);
+        finish();
         return;
     }
     double gx = gradient.x1 - gradient.x0, gy = gradient.y1 - gradient.y0;
@@ -123,12 +141,11 @@ void gradient_span(int16_t xa, int16_t xb, int16_t y) {
     double cs = std::cos(a), sn = std::sin(a);
     for (int x = xa; x <= xb; ++x) {
         if (key_waiting()) break;
-        int16_t j = jitter(painted);
+        int16_t j = jitter();
         double p = (x - gradient.x0) * cs + (y - gradient.y0) * sn + j;
-        paint(word(x), gradient_colour(p, len));
+        span.put(word(x), gradient_colour(p, len));
     }
-    if (gradient_jitter == 0) skip_randoms(4 * painted);
-    if (as_row) paint_span_colours(xa, y, count);
+    finish();
 }
 
 int wrap(int value, int size) {
@@ -140,19 +157,12 @@ void pattern_span(int16_t xa, int16_t xb, int16_t y) {
     int w = pattern_width < 1 ? 1 : pattern_width > pattern_side ? pattern_side : pattern_width;
     int h = pattern_height < 1 ? 1 : pattern_height > pattern_side ? pattern_side : pattern_height;
     int row = wrap(y, h) * w;
-    bool as_row = row_paintable(xa, xb, y);
-    int count = 0;
+    span_painter span(xa, xb, y);
     for (int x = xa; x <= xb; ++x) {
         if (key_waiting()) break;
-        int16_t colour = pattern_pixels[row + wrap(x, w)];
-        if (as_row) {
-            span_colours[count++] = colour;
-        } else {
-            drv_set_colour(colour);
-            drv_plot(word(x), y);
-        }
+        span.put(word(x), pattern_pixels[row + wrap(x, w)]);
     }
-    if (as_row) paint_span_colours(xa, y, count);
+    span.finish();
 }
 
 }  // namespace
