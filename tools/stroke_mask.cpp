@@ -69,7 +69,6 @@ bool stroke_mask_usable(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
             first_word[y] = row_words;
             last_word[y] = -1;
         }
-        shape_radius = 0;
         build_shapes(0);
     }
     auto near = [](int v) { return v >= -max_reach && v < max_reach; };
