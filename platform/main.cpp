@@ -30,8 +30,7 @@ namespace {
 std::unique_ptr<script_stream> open_script(const std::string& name, const std::string& shown,
                                            std::string& error) {
     if (name == "-") return std::make_unique<script_stream>(0);
-    struct stat info {};
-    if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (dos_host_is_directory(name.c_str())) {
         error = "zpaint: --script=" + name + " is a directory; it names a script file";
         return nullptr;
     }
@@ -40,6 +39,7 @@ std::unique_ptr<script_stream> open_script(const std::string& name, const std::s
         error = "zpaint: cannot read script " + name;
         return nullptr;
     }
+    struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         script_stream check(open(name.c_str(), O_RDONLY));
         std::vector<script_action> actions;
@@ -102,8 +102,7 @@ int main(int argc, char** argv) {
     dos_reset(here ? here : ".");
     std::free(here);
     for (const auto& [letter, directory] : options.drives) {
-        struct stat info {};
-        if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (!dos_host_is_directory(directory.c_str())) {
             std::fprintf(stderr, "zpaint: --drive=%c=%s names no directory\n", letter,
                          directory.c_str());
             return 2;
