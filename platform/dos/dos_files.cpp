@@ -350,11 +350,10 @@ int dos_replace(const char* from, const char* to) {
         if (dos_host_is_directory(source.host_path)) {
             return static_cast<int>(dos_error_access_denied);
         }
-        // A device is never replaced by a file.
+        // Only a plain file is replaced: never a directory or a device.
         struct stat st;
-        if (target.exists &&
-            (dos_host_is_directory(target.host_path) || dos_host_is_read_only(target.host_path) ||
-             stat(target.host_path, &st) != 0 || !S_ISREG(st.st_mode))) {
+        if (target.exists && (stat(target.host_path, &st) != 0 || !S_ISREG(st.st_mode) ||
+                              dos_host_is_read_only(target.host_path))) {
             return static_cast<int>(dos_error_access_denied);
         }
         return rename_host(source, target);
