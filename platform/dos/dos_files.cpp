@@ -99,6 +99,12 @@ int attempt_create_new(const char* name, dos_path_info& path, int* fd) {
     return result;
 }
 
+// Every service is work of the program's, and a test may make it fail.
+bool service_fails(dos_service service, int* code) {
+    count_machine_work();
+    return dos_fault_due(service, code);
+}
+
 int take_handle(int index, int fd, int access, int drive) {
     handles[index] = handle_slot{fd, access, drive};
     return index + dos_first_handle;
@@ -134,8 +140,7 @@ int dos_handles_open() {
 }
 
 int dos_open(const char* path, int access) {
-    count_machine_work();
-    if (int code = 0; dos_fault_due(dos_service::open, &code)) {
+    if (int code = 0; service_fails(dos_service::open, &code)) {
         return dos_fail(code);
     }
     const int index = free_slot();
@@ -156,8 +161,7 @@ namespace {
 // Creation with one of the two attempts: truncate an existing file, or
 // refuse one.
 int create_with(const char* path, int (*attempt)(const char*, dos_path_info&, int*)) {
-    count_machine_work();
-    if (int code = 0; dos_fault_due(dos_service::create, &code)) {
+    if (int code = 0; service_fails(dos_service::create, &code)) {
         return dos_fail(code);
     }
     const int index = free_slot();
@@ -181,8 +185,7 @@ int dos_create_new(const char* path) {
 }
 
 int32_t dos_read(int handle, void* buffer, int32_t count) {
-    count_machine_work();
-    if (int code = 0; dos_fault_due(dos_service::read, &code)) {
+    if (int code = 0; service_fails(dos_service::read, &code)) {
         return dos_fail(code);
     }
     handle_slot* slot = slot_of(handle);
@@ -213,8 +216,7 @@ int32_t dos_read(int handle, void* buffer, int32_t count) {
 }
 
 int32_t dos_write(int handle, const void* buffer, int32_t count) {
-    count_machine_work();
-    if (int code = 0; dos_fault_due(dos_service::write, &code)) {
+    if (int code = 0; service_fails(dos_service::write, &code)) {
         return dos_fail(code);
     }
     handle_slot* slot = slot_of(handle);
@@ -258,8 +260,7 @@ int32_t dos_write(int handle, const void* buffer, int32_t count) {
 }
 
 int32_t dos_seek(int handle, int32_t offset, int whence) {
-    count_machine_work();
-    if (int code = 0; dos_fault_due(dos_service::seek, &code)) {
+    if (int code = 0; service_fails(dos_service::seek, &code)) {
         return dos_fail(code);
     }
     handle_slot* slot = slot_of(handle);
@@ -281,13 +282,11 @@ int32_t dos_seek(int handle, int32_t offset, int whence) {
 }
 
 int32_t dos_tell(int handle) {
-    count_machine_work();
     return dos_seek(handle, 0, dos_seek_current);
 }
 
 int dos_close(int handle) {
-    count_machine_work();
-    if (int code = 0; dos_fault_due(dos_service::close, &code)) {
+    if (int code = 0; service_fails(dos_service::close, &code)) {
         // The handle is gone all the same, as after a failed host close.
         if (handle_slot* slot = slot_of(handle)) {
             close(slot->fd);
@@ -304,8 +303,7 @@ int dos_close(int handle) {
 }
 
 int dos_delete(const char* path) {
-    count_machine_work();
-    if (int code = 0; dos_fault_due(dos_service::remove, &code)) {
+    if (int code = 0; service_fails(dos_service::remove, &code)) {
         return dos_fail(code);
     }
     dos_path_info info;
@@ -322,8 +320,7 @@ int dos_delete(const char* path) {
 }
 
 int dos_rename(const char* from, const char* to) {
-    count_machine_work();
-    if (int code = 0; dos_fault_due(dos_service::rename, &code)) {
+    if (int code = 0; service_fails(dos_service::rename, &code)) {
         return dos_fail(code);
     }
     dos_path_info source;
@@ -338,8 +335,7 @@ int dos_rename(const char* from, const char* to) {
 }
 
 int dos_replace(const char* from, const char* to) {
-    count_machine_work();
-    if (int code = 0; dos_fault_due(dos_service::rename, &code)) {
+    if (int code = 0; service_fails(dos_service::rename, &code)) {
         return dos_fail(code);
     }
     dos_path_info source;
