@@ -92,14 +92,14 @@ void transfer_rows(const int16_t* w, bool to_page) {
             // The page's words are the row data's words.
             if (whole > 0 && to_page) std::memcpy(page_row, row, whole * 2);
             if (whole > 0 && !to_page) std::memcpy(row, page_row, whole * 2);
-            if (whole == words) continue;
-        }
-        for (size_t k = std::endian::native == std::endian::little ? whole : 0; k < whole; ++k) {
-            if (to_page)
-                page_row[k] = static_cast<uint16_t>(row[2 * k] | (row[2 * k + 1] << 8));
-            else {
-                row[2 * k] = static_cast<unsigned char>(page_row[k]);
-                row[2 * k + 1] = static_cast<unsigned char>(page_row[k] >> 8);
+        } else {
+            for (size_t k = 0; k < whole; ++k) {
+                if (to_page)
+                    page_row[k] = static_cast<uint16_t>(row[2 * k] | (row[2 * k + 1] << 8));
+                else {
+                    row[2 * k] = static_cast<unsigned char>(page_row[k]);
+                    row[2 * k + 1] = static_cast<unsigned char>(page_row[k] >> 8);
+                }
             }
         }
         for (size_t k = whole; k < words; ++k) {
