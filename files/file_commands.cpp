@@ -99,12 +99,18 @@ void load_picture(char (&name)[file_name_bytes]) {
     write_string(604, std::string_view(loaded, strnlen(loaded, file_name_bytes - 1)));
 }
 
+// Where the last component of a path begins.
+size_t file_part_at(const char* name) {
+    size_t at = 0;
+    for (size_t i = 0; name[i] != 0; ++i)
+        if (name[i] == '\\' || name[i] == ':' || name[i] == '/') at = i + 1;
+    return at;
+}
+
 // A file to write needs a name before its extension: an empty name field
 // would give a hidden ".DPI" that no file menu lists.
 bool names_a_file(const char* name, int16_t message) {
-    const char* file = name;
-    for (const char* p = name; *p != 0; ++p)
-        if (*p == '\\' || *p == ':' || *p == '/') file = p + 1;
+    const char* file = name + file_part_at(name);
     if (*file != 0 && *file != '.') return true;
     message_box(message, box_show_extra, name);
     return false;
@@ -135,9 +141,7 @@ bool png_file_name(char (&name)[file_name_bytes], int16_t name_id) {
     if (!build_file_name(name, directory_pictures, name_id, nullptr, message_cannot_write) ||
         !names_a_file(name, message_cannot_write))
         return false;
-    char* file = name;
-    for (char* p = name; *p != 0; ++p)
-        if (*p == '\\' || *p == ':' || *p == '/') file = p + 1;
+    char* file = name + file_part_at(name);
     char* dot = std::strchr(file, '.');
     char* end = dot != nullptr ? dot : file + std::strlen(file);
     if (end + 5 > name + file_name_bytes) {
