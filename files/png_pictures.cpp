@@ -75,6 +75,15 @@ std::vector<uint8_t> native_picture(int w, int h, const std::vector<uint8_t>& in
     return file;
 }
 
+// The first `count` palette entries as red, green, blue bytes.
+void palette_bytes(uint8_t* out, int count) {
+    for (int j = 0; j < count; ++j) {
+        out[3 * j] = static_cast<uint8_t>(palette[j].red);
+        out[3 * j + 1] = static_cast<uint8_t>(palette[j].green);
+        out[3 * j + 2] = static_cast<uint8_t>(palette[j].blue);
+    }
+}
+
 int bit_depth_for(int colours) {
     if (colours <= 2) return 1;
     if (colours <= 4) return 2;
@@ -134,11 +143,7 @@ int16_t read_png_picture(const uint8_t* data, size_t size, rect& area, const cha
         const int16_t palette_mode = choose_targa_palette_mode();
         load_targa_palette(palette_mode);
         colours = 256;
-        for (int j = 0; j < 256; ++j) {
-            cmap[3 * j] = static_cast<uint8_t>(palette[j].red);
-            cmap[3 * j + 1] = static_cast<uint8_t>(palette[j].green);
-            cmap[3 * j + 2] = static_cast<uint8_t>(palette[j].blue);
-        }
+        palette_bytes(cmap, colours);
         std::copy(kept, kept + 256, palette);
         for (int row = 0; row < h; ++row) {
             const auto y = static_cast<int16_t>(h - 1 - row);
@@ -176,11 +181,7 @@ bool write_png_picture(const rect& area, std::vector<uint8_t>& out) {
         }
     }
     uint8_t entries[3 * 256];
-    for (int j = 0; j < colours; ++j) {
-        entries[3 * j] = static_cast<uint8_t>(palette[j].red);
-        entries[3 * j + 1] = static_cast<uint8_t>(palette[j].green);
-        entries[3 * j + 2] = static_cast<uint8_t>(palette[j].blue);
-    }
+    palette_bytes(entries, colours);
     std::string error;
     return encode_indexed_png(w, h, bit_depth_for(colours), indexes.data(), entries, colours, out,
                               error);
