@@ -17,10 +17,7 @@ class EpsWriter : public picture_machine {
 protected:
     void SetUp() override {
         start("packed8");
-        for (int i = 0; i < 256; ++i)
-            palette[i] = rgb_entry{static_cast<int16_t>(i * 37 % 256),
-                                   static_cast<int16_t>((i * 91 + 13) % 256),
-                                   static_cast<int16_t>(255 - i * 5 % 256)};
+        spread_palette();
         paint_pattern();
     }
     std::string written(const rect& a, int16_t mode, const char* name = "C:\\P.EPS") {

@@ -10,8 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "core/palette.h"
 #include "files/byte_order.h"
 #include "tests/files/picture_fixture.h"
+
+// A palette whose entries all differ, each component its own way, so that a
+// writer's colours tell which index they came from.
+inline void spread_palette() {
+    for (int i = 0; i < 256; ++i)
+        palette[i] =
+            rgb_entry{static_cast<int16_t>(i * 37 % 256), static_cast<int16_t>((i * 91 + 13) % 256),
+                      static_cast<int16_t>(255 - i * 5 % 256)};
+}
 
 // Standard output of a shell command, bytes as they come.
 inline std::string command_output(const std::string& command) {

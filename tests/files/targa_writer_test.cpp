@@ -21,10 +21,7 @@ class TargaWriter : public picture_machine {
 protected:
     void SetUp() override {
         start("packed8");
-        for (int i = 0; i < 256; ++i)
-            palette[i] = rgb_entry{static_cast<int16_t>(i * 37 % 256),
-                                   static_cast<int16_t>((i * 91 + 13) % 256),
-                                   static_cast<int16_t>(255 - i * 5 % 256)};
+        spread_palette();
         paint_pattern();
     }
     // Colour index 0 outside the region (the writers' rule), the palette inside.
