@@ -53,15 +53,7 @@ struct reader {
         if (big_endian) value = swap_long_bytes(value);
         return true;
     }
-    bool pass_over(uint32_t count) {
-        uint8_t scratch[256];
-        while (count > 0) {
-            size_t step = count < sizeof scratch ? count : sizeof scratch;
-            if (!bytes(scratch, step)) return false;
-            count -= static_cast<uint32_t>(step);
-        }
-        return true;
-    }
+    bool pass_over(uint32_t count) { return ::pass_over(source, count); }
 };
 
 void rebuild_colour_map(int n) {

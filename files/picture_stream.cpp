@@ -9,6 +9,16 @@ size_t stream_source::read(void* data, size_t count) {
     return dos_fread(data, 1, count, stream_);
 }
 
+bool pass_over(byte_source& source, uint32_t count) {
+    uint8_t scratch[256];
+    while (count > 0) {
+        const size_t step = count < sizeof scratch ? count : sizeof scratch;
+        if (source.read(scratch, step) != step) return false;
+        count -= static_cast<uint32_t>(step);
+    }
+    return true;
+}
+
 bool stream_sink::write(const void* data, size_t count) {
     return dos_fwrite(data, 1, count, stream_) == count;
 }

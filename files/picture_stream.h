@@ -15,6 +15,9 @@ public:
     virtual size_t read(void* data, size_t count) = 0;
 };
 
+// Reads `count` bytes and drops them; false when the data ends first.
+bool pass_over(byte_source& source, uint32_t count);
+
 class byte_sink {
 public:
     virtual ~byte_sink() = default;

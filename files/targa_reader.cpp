@@ -61,16 +61,6 @@ struct targa_pixels {
     }
 };
 
-bool pass_over(byte_source& source, uint32_t count) {
-    uint8_t scratch[256];
-    while (count > 0) {
-        const size_t step = count < sizeof scratch ? count : sizeof scratch;
-        if (source.read(scratch, step) != step) return false;
-        count -= static_cast<uint32_t>(step);
-    }
-    return true;
-}
-
 int bytes_for_bits(int bits) {
     switch (bits) {
         case 15:
