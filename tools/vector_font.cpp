@@ -42,9 +42,7 @@ struct read_failure {
 read_failure read_font_data(byte_source& source) {
     uint8_t head[10];
     uint8_t index[2 * font_index_entries];
-    if (!read_field(source, head, 2) || !read_field(source, head + 2, 2) ||
-        !read_field(source, head + 4, 4) || !read_field(source, head + 8, 2) ||
-        !read_field(source, index, sizeof index))
+    if (!read_field(source, head, sizeof head) || !read_field(source, index, sizeof index))
         return {message_cannot_read};
     const int16_t height = static_cast<int16_t>(get_le16(head + 8));
     // A design height of 0 gives no scale.
