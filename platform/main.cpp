@@ -51,9 +51,7 @@ std::unique_ptr<script_stream> open_script(const std::string& name, const std::s
             if (r != script_stream::result::line) {
                 close(fd);
                 error = r == script_stream::result::too_long
-                            ? "zpaint: " + shown + ":" + std::to_string(number + 1) +
-                                  ": a line longer than " +
-                                  std::to_string(script_stream::line_limit) + " characters"
+                            ? "zpaint: " + script_stream::too_long_message(shown, number + 1)
                             : "zpaint: cannot read script " + name;
                 return nullptr;
             }

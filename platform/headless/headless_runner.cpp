@@ -128,8 +128,8 @@ const script_action* headless_runner::upcoming(bool wait) {
                 stream_.reset();
                 return nullptr;
             case script_stream::result::too_long:
-                std::fprintf(stderr, "zpaint: %s:%d: a line longer than %zu characters\n",
-                             name_.c_str(), line_number_ + 1, script_stream::line_limit);
+                std::fprintf(stderr, "zpaint: %s\n",
+                             script_stream::too_long_message(name_, line_number_ + 1).c_str());
                 std::exit(2);
             case script_stream::result::failed:
                 std::fprintf(stderr, "zpaint: cannot read script %s\n", name_.c_str());

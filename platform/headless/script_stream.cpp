@@ -41,3 +41,8 @@ script_stream::result script_stream::next_line(std::string& line, bool wait) {
             buffer_.append(chunk, static_cast<size_t>(got));
     }
 }
+
+std::string script_stream::too_long_message(const std::string& name, int line_number) {
+    return name + ":" + std::to_string(line_number) + ": a line longer than " +
+           std::to_string(line_limit) + " characters";
+}

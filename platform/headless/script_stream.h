@@ -20,6 +20,8 @@ public:
     result next_line(std::string& line, bool wait);
 
     static constexpr size_t line_limit = 4096;
+    // "NAME:LINE: a line longer than ..." for a too_long at line `line_number`.
+    static std::string too_long_message(const std::string& name, int line_number);
 
 private:
     int fd_;
