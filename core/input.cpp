@@ -122,9 +122,9 @@ void poll_input(int16_t mode) {
 
     if (drawing_flags & flag_colour_cycle) colour_cycle_tick();
 
-    if (!(shift_state & 1))
+    if (!(shift_state & shift_bit))
         pointer_x = map_axis(x, tablet_x_offset, tablet_x_min, pointer_origin_x);
-    if (!(shift_state & 2))
+    if (!(shift_state & ctrl_bit))
         pointer_y = map_axis(y, tablet_y_offset, tablet_y_min, pointer_origin_y);
 
     // A brush size of 0 would divide by zero: no snapping then.

@@ -24,6 +24,13 @@ extern int16_t cursor_shown;
 extern int16_t cursor_drawn_x, cursor_drawn_y;
 extern int16_t move_count;
 
+// Bits of shift_state.
+enum : int16_t {
+    shift_bit = 0x01,
+    ctrl_bit = 0x02,
+    alt_bit = 0x04,
+};
+
 // Events of wait_event.
 enum : int16_t {
     event_pointer = 1,

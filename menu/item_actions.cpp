@@ -23,7 +23,6 @@ int16_t dialog_answer = 0;
 
 namespace {
 
-constexpr int16_t alt_bit = 0x04;
 constexpr int16_t quit_question = 352;
 constexpr int16_t help_menu = 220;
 constexpr int16_t colour_cycling_bit = 0x800;

@@ -83,12 +83,6 @@ void order_pair(int16_t& a, int16_t& b) {
     }
 }
 
-namespace {
-
-constexpr int16_t alt_held = 0x04;  // of shift_state
-
-}  // namespace
-
 int16_t track_item(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& item) {
     drv_set_mode(write_replace);
     drv_set_pattern(0xFFFF);
@@ -101,7 +95,7 @@ int16_t track_item(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& it
             return inside ? 1 : 0;
         case track_text:
             // With Alt the click asks for the field's help, as on any item.
-            if (shift_state & alt_held) return inside ? 1 : 0;
+            if (shift_state & alt_bit) return inside ? 1 : 0;
             drag_select_text(dx, dy, item);
             return 0;
         case track_palette:

@@ -27,8 +27,6 @@ namespace {
 constexpr int16_t key_enter = 13;
 constexpr int16_t key_esc = 27;
 constexpr int16_t key_end = 335;
-constexpr int16_t shift_bit = 0x01;
-constexpr int16_t alt_bit = 0x04;
 constexpr int16_t no_menu = -1;
 constexpr int16_t no_previous = -2;
 constexpr int16_t region_whole_view_switch = 861;
