@@ -169,11 +169,12 @@ int hit_by_other_key(const menu_def& menu, int16_t key) {
     int hit = -1;
     if (key >= 'a' && key <= 'z') hit = hit_by_hot_key(menu, word(key - 32));
     if (hit < 0 && key >= 'A' && key <= 'Z') hit = hit_by_hot_key(menu, word(key + 32));
-    for (int k = menu.item_count - 1; k >= 0 && hit < 0 && key == key_enter; --k) {
+    if (hit >= 0 || key != key_enter) return hit;
+    for (int k = menu.item_count - 1; k >= 0; --k) {
         const menu_item& item = item_of(menu, k);
-        if (accepts(item) && (item.flags & item_enabled)) hit = k;
+        if (accepts(item) && (item.flags & item_enabled)) return k;
     }
-    return hit;
+    return -1;
 }
 
 // A box or menu opened from a menu takes the text field over; the menu under
