@@ -3,13 +3,10 @@
 // the text's settings, the rest the font file.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "core/program_entry.h"
 #include "files/picture_stream.h"
-#include "platform/machine.h"
+#include "fuzz/fuzz_machine.h"
 #include "tools/brush_engine.h"
 #include "tools/vector_font.h"
 
@@ -22,12 +19,7 @@ int16_t word_at(const uint8_t* p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = [] {
-        // The messages the program prints on the console are not wanted here.
-        std::freopen("/dev/null", "w", stdout);
-        std::string error;
-        return install_machine({"--layout=packed8"}, error) && init_display();
-    }();
+    static bool started = start_quiet_machine({"--layout=packed8"});
     constexpr size_t settings = 16;
     if (!started || size < settings) return 0;
     memory_source source(data + settings, size - settings);

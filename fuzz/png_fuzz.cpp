@@ -3,22 +3,14 @@
 // with the colour option of the first byte.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
-#include "core/program_entry.h"
 #include "files/picture_loader.h"
 #include "files/png_pictures.h"
-#include "platform/machine.h"
+#include "fuzz/fuzz_machine.h"
 #include "tools/brush_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = [] {
-        // The messages the program prints on the console are not wanted here.
-        std::freopen("/dev/null", "w", stdout);
-        std::string error;
-        return install_machine({"--layout=planar4"}, error) && init_display();
-    }();
+    static bool started = start_quiet_machine({"--layout=planar4"});
     if (!started || size == 0) return 0;
     const int16_t modes[] = {load_centred, load_palette_only, load_stamp_map, load_as_brush};
     drawing_flags = (data[0] & 4) != 0 ? flag_targa_load : 0;

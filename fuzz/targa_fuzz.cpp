@@ -2,25 +2,17 @@
 // reader's options (in colour, scaled to the screen); never placed by hand.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "core/input.h"
-#include "core/program_entry.h"
 #include "files/picture_stream.h"
 #include "files/targa_reader.h"
-#include "platform/machine.h"
+#include "fuzz/fuzz_machine.h"
 #include "tools/brush_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = [] {
-        // The messages the program prints on the console are not wanted here.
-        std::freopen("/dev/null", "w", stdout);
-        std::string error;
-        // A small screen: a load clears and fills all of it, which costs more
-        // than the file's bytes.
-        return install_machine({"--screen=160x120", "--layout=packed8"}, error) && init_display();
-    }();
+    // A small screen: a load clears and fills all of it, which costs more
+    // than the file's bytes.
+    static bool started = start_quiet_machine({"--screen=160x120", "--layout=packed8"});
     if (!started || size == 0) return 0;
     drawing_flags = static_cast<int16_t>(((data[0] & 1) != 0 ? flag_targa_load : 0) |
                                          ((data[0] & 2) != 0 ? flag_targa_fit : 0));
