@@ -4,13 +4,13 @@
 // Fills start at (0, 1), inside every picture's open part.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_machine.h"
 #include "core/input.h"
 #include "core/palette.h"
 #include "core/program_entry.h"
@@ -42,9 +42,7 @@ bool start_page(benchmark::State& state) {
         state.SkipWithError("ZP_PEER_DIR names no directory of pictures (run bench/peers.sh)");
         return false;
     }
-    std::string error;
-    if (!install_machine({"--screen=1024x768", "--page=2048x2048"}, error)) std::abort();
-    if (!init_display()) std::abort();
+    start_bench_machine({"--screen=1024x768", "--page=2048x2048"});
     dos_reset(peer_dir());
     return true;
 }
