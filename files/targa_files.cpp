@@ -3,7 +3,6 @@
 #include "files/picture_writer.h"
 #include "files/targa_reader.h"
 #include "files/targa_writer.h"
-#include "menu/file_dialog.h"
 
 int16_t targa_file_io(int16_t mode, rect& area, char* name) {
     add_default_extension(name, "TGA");
@@ -12,11 +11,9 @@ int16_t targa_file_io(int16_t mode, rect& area, char* name) {
             return read_targa_file(area, name);
         case targa_plain:
         case targa_half_size:
-        case targa_smoothed: {
-            const int16_t result = write_targa_file(mode, area, name);
-            listing_current = 0;
-            return result;
-        }
+        case targa_smoothed:
+            // Marks the listing stale as every save does.
+            return write_targa_file(mode, area, name);
         default:
             return -1;
     }
