@@ -7,16 +7,6 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_stream.h"
 
-bool import_source::skip(size_t count) {
-    uint8_t scratch[256];
-    while (count > 0) {
-        const size_t part = count < sizeof scratch ? count : sizeof scratch;
-        if (read(scratch, part) != part) return false;
-        count -= part;
-    }
-    return true;
-}
-
 size_t import_stream_source::read(void* data, size_t count) {
     return dos_fread(data, 1, count, stream_);
 }

@@ -6,20 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "files/picture_stream.h"
+
 struct dos_stream;
 
-class import_source {
+class import_source : public byte_source {
 public:
-    virtual ~import_source() = default;
-    // The bytes read; fewer than asked at the end of the data.
-    virtual size_t read(void* data, size_t count) = 0;
     // Back to a byte offset from the start; false when that fails.
     virtual bool seek(int32_t position) = 0;
 
     // Reads exactly `count` bytes, or reports the end of the data.
     bool read_all(void* data, size_t count) { return read(data, count) == count; }
     // Passes over `count` bytes; false when the data ends first.
-    bool skip(size_t count);
+    bool skip(uint32_t count) { return pass_over(*this, count); }
 };
 
 class import_stream_source final : public import_source {

@@ -112,7 +112,7 @@ bool draw_polygon(import_source& source, const bounds& box) {
         xs[i] = static_cast<int16_t>(static_cast<int16_t>(get_le16(vertex)) - box.x_min);
         ys[i] = static_cast<int16_t>(static_cast<int16_t>(get_le16(vertex + 2)) - box.y_min);
     }
-    if (!source.skip(static_cast<size_t>(n - kept) * vertex_bytes)) return false;
+    if (!source.skip(static_cast<uint32_t>(n - kept) * vertex_bytes)) return false;
     polygon.n = static_cast<int16_t>(kept);
     std::copy(xs, xs + kept, polygon.x);
     std::copy(ys, ys + kept, polygon.y);
