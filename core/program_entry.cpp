@@ -43,16 +43,16 @@ int critical_error_gate(uint16_t device_error, uint16_t error_code) {
 // the loads, so that the main loop reads them all in the order typed.
 void load_pictures_of_the_command_line(int argc, char** argv) {
     if (!has_picture_option(argc, argv)) return;
-    uint16_t held[16];
+    uint16_t held[32];
     int count = 0;
-    while (count < 16 && bios_key_waiting(nullptr)) held[count++] = bios_read_key();
+    auto take_waiting_keys = [&] {
+        for (int n = 0; n < 16 && bios_key_waiting(nullptr); ++n) held[count++] = bios_read_key();
+    };
+    take_waiting_keys();
     read_picture_option(argc, argv);
-    uint16_t later[16];
-    int later_count = 0;
-    while (later_count < 16 && bios_key_waiting(nullptr)) later[later_count++] = bios_read_key();
+    take_waiting_keys();
     // A full buffer drops the latest keys, as the keyboard would have.
     for (int i = 0; i < count; ++i) bios_push_key(held[i]);
-    for (int i = 0; i < later_count; ++i) bios_push_key(later[i]);
 }
 
 }  // namespace
