@@ -70,14 +70,23 @@ void zoom_back(int16_t factor) {
     follow_pointer(true);
 }
 
+// Colour cycling leaves entries 0..top as the display shows them while the
+// hold lives, then the hold before it is put back.
+struct cycle_hold {
+    int16_t before;
+    explicit cycle_hold(int16_t top) : before(hold_cycled_colours(top)) {}
+    ~cycle_hold() { hold_cycled_colours(before); }
+};
+
 void choose_file_region(const rgb_entry* menu_colours) {
     if (item_is_on(region_drag_switch)) {
         // The user drags the box over the picture in its own colours, which
         // cycle there as they do on the picture.
         upload_colours(palette);
-        int16_t held = hold_cycled_colours(-1);
-        select_region(file_region, 2);
-        hold_cycled_colours(held);
+        {
+            const cycle_hold none(-1);
+            select_region(file_region, 2);
+        }
         upload_colours(menu_colours);
     } else {
         select_region(file_region, item_is_on(region_whole_view_switch) ? 1 : 0);
@@ -229,7 +238,7 @@ void place_menu(int16_t anchor_x, int16_t anchor_y, int16_t w, int16_t h, int16_
 
 int16_t show_menu(int16_t menu_id, bool box) {
     // Colour cycling leaves the menu's colours alone while it is up.
-    int16_t held_before = hold_cycled_colours(interface_top);
+    const cycle_hold menu_colours_held(interface_top);
     const bool over_menus = save_slots_busy != 0;
     const text_field_keeper field_under;
     int16_t zoom_before = zoom;
@@ -251,7 +260,6 @@ int16_t show_menu(int16_t menu_id, bool box) {
             if (menu == nullptr) {
                 std::printf("Menu %d not found!\n", current);
                 std::fflush(stdout);
-                hold_cycled_colours(held_before);
                 return menu_left;
             }
             if (chooses_file_region(current)) choose_file_region(menu_colours);
@@ -335,7 +343,6 @@ int16_t show_menu(int16_t menu_id, bool box) {
     } while (next >= 0);
 
     upload_colours(palette);
-    hold_cycled_colours(held_before);
     if (zoom_before > 1) zoom_back(zoom_before);
     return ending;
 }
