@@ -17,6 +17,7 @@
 #include "files/picture_writer.h"
 #include "menu/file_dialog.h"
 #include "menu/menu_file.h"
+#include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
 #include "menu/string_table.h"
 #include "platform/bios/bios_keyboard.h"
@@ -53,6 +54,20 @@ void load_pictures_of_the_command_line(int argc, char** argv) {
     take_waiting_keys();
     // A full buffer drops the latest keys, as the keyboard would have.
     for (int i = 0; i < count; ++i) bios_push_key(held[i]);
+}
+
+// A screen smaller than the installation's menus would show them cut and
+// place them off its edge: refused in one line, as a page smaller than the
+// screen is.
+bool menus_fit_the_screen() {
+    int16_t width = 0, height = 0;
+    menus_need(width, height);
+    if (screen_width >= width && screen_height >= height) return true;
+    std::fprintf(stderr,
+                 "zpaint: the screen %dx%d is smaller than the menus of PAINT_MN.DAT need "
+                 "(at least %dx%d)\n",
+                 screen_width, screen_height, width, height);
+    return false;
 }
 
 }  // namespace
@@ -132,6 +147,10 @@ int program_main(int argc, char** argv) {
     if (!read_vector_option(argc, argv)) return 0;
     if (!init_display()) return 1;
     if (!load_menu_file()) return 0;
+    if (!menus_fit_the_screen()) {
+        release_save_buffers();
+        return 2;
+    }
     show_title();
     load_pictures_of_the_command_line(argc, argv);
     file_dialog(4, 0, 0);

@@ -222,6 +222,25 @@ rect menu_drawn_box(const menu_def& menu) {
     return rect{word(x0), word(y0), word(x1), word(y1)};
 }
 
+void menus_need(int16_t& width, int16_t& height) {
+    width = 0;
+    height = 0;
+    for (int i = 0; i < menu_def_count; ++i) {
+        const menu_def& menu = menu_defs[i];
+        if (menu.item_count <= 0) continue;
+        int x0 = 32767, y0 = 32767, x1 = -32768, y1 = -32768;
+        for (int k = 0; k < menu.item_count; ++k) {
+            const menu_item& item = item_of(menu, k);
+            x0 = std::min<int>(x0, item.x0);
+            y0 = std::min<int>(y0, item.y0);
+            x1 = std::max<int>(x1, item.x1);
+            y1 = std::max<int>(y1, item.y1);
+        }
+        width = word(std::max(int{width}, x1 - x0 + 1));
+        height = word(std::max(int{height}, y1 - y0 + 1));
+    }
+}
+
 int16_t point_in_item(int16_t x, int16_t y, const menu_item& item) {
     return item.x0 <= x && x <= item.x1 && item.y0 <= y && y <= item.y1 ? 1 : 0;
 }
@@ -323,7 +342,9 @@ int16_t show_menu(int16_t menu_id, bool box) {
             if (hit >= 0 && box && over_menus && (shift_state & alt_bit)) hit = -1;
             if (hit >= 0) {
                 menu_item& item = item_of(*menu, hit);
-                if (item.flags & item_enabled) {
+                // A dotted item runs nothing, but its page tells why it is dotted.
+                if ((item.flags & item_enabled) ||
+                    (event == event_pointer && (shift_state & alt_bit))) {
                     run_item_action(done, next, item);
                     redraw_marked(*menu, l);
                 }

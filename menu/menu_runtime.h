@@ -31,6 +31,10 @@ int16_t show_menu(int16_t menu_id, bool box = false);
 // grown by what they draw outside them. x1 < x0 for a menu without items.
 rect menu_drawn_box(const menu_def& menu);
 
+// The least screen on which every menu shows whole as placed: the widest
+// and the tallest of the menus' item boxes (0 by 0 without menus).
+void menus_need(int16_t& width, int16_t& height);
+
 // 1 when (x, y), in menu coordinates, lies in the item's rectangle, edges included.
 int16_t point_in_item(int16_t x, int16_t y, const menu_item& item);
 

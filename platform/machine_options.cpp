@@ -41,6 +41,32 @@ bool parse_layout(std::string_view text, machine_options& o) {
     return false;
 }
 
+// What each option that takes a value accepts: told when a value is bad,
+// and listed by --help.
+struct option_limits {
+    std::string_view name;
+    const char* limits;
+};
+constexpr option_limits limits_table[] = {
+    {"script", "--script=FILE takes a script file, or - for standard input"},
+    {"screen", "--screen=WxH takes W and H from 16 to 2048, at least what the menus need"},
+    {"page", "--page=WxH takes W and H from 16 to 2048, at least the screen"},
+    {"layout", "--layout=L takes packed8, packed4 or planar1 to planar8"},
+    {"max-zoom", "--max-zoom=N takes N from 1 to 32"},
+    {"scroll", "--scroll=X,Y takes X and Y from 1 to 512"},
+    {"level", "--level=N takes N from 0 to 32767"},
+    {"scale", "--scale=N takes N from 1 to 16"},
+    {"buttons", "--buttons=LMRX takes four digits 0 to 4"},
+    {"chart-vector", "--chart-vector=HH takes one or two hexadecimal digits, 00 to FF"},
+    {"drive", "--drive=L=DIR takes a drive letter A to Z and a host directory"},
+};
+
+std::string limits_of(std::string_view name) {
+    for (const option_limits& o : limits_table)
+        if (o.name == name) return o.limits;
+    return "no value";
+}
+
 }  // namespace
 
 bool parse_machine_options(int argc, char** argv, machine_options& o, std::string& error) {
@@ -95,7 +121,8 @@ bool parse_machine_options(int argc, char** argv, machine_options& o, std::strin
             return false;
         }
         if (!ok) {
-            error = "zpaint: bad value in '" + std::string(arg) + "' (see zpaint --help)";
+            error = "zpaint: bad value in '" + std::string(arg) + "': " + limits_of(name) +
+                    " (see zpaint --help)";
             return false;
         }
     }
@@ -114,25 +141,30 @@ std::string machine_options_help() {
     return "usage: zpaint [options] [-I=HH] [-R=DIR NAME.]\n"
            "\n"
            "Program options:\n"
-           "  -I=HH              find the chart driver at interrupt HH (hex, upper case)\n"
+           "  -I=HH              find the chart driver at interrupt HH (hex, upper case,\n"
+           "                     20 to FF)\n"
            "  -R=DIR NAME.       load picture DIR\\NAME at start-up (the last character of\n"
            "                     NAME is dropped, as batch files of the time expect)\n"
            "\n"
            "Machine options:\n"
            "  --headless         no window; run the script given with --script\n"
            "  --script=FILE      headless steps, one a line ('-' reads standard input)\n"
-           "  --screen=WxH       visible screen size in pixels (default 640x480)\n"
-           "  --page=WxH         page (picture) size, at least the screen (default: screen)\n"
-           "  --layout=L         packed8 (256 colours), packed4 (16), planar1 .. planar8\n"
-           "  --max-zoom=N       largest zoom factor (default 8)\n"
-           "  --scroll=X,Y       viewport scroll steps in pixels (default 16,16)\n"
-           "  --level=N          driver capability number (default 2)\n"
+           "  --screen=WxH       visible screen size in pixels, W and H from 16 to 2048\n"
+           "                     and at least what the menus need (default 640x480)\n"
+           "  --page=WxH         page (picture) size, W and H from 16 to 2048 and\n"
+           "                     at least the screen (default: the screen)\n"
+           "  --layout=L         packed8 (256 colours), packed4 (16), planar1 to planar8\n"
+           "                     (2 to 256) (default packed8)\n"
+           "  --max-zoom=N       largest zoom factor, 1 to 32 (default 8)\n"
+           "  --scroll=X,Y       viewport scroll steps in pixels, 1 to 512 (default 16,16)\n"
+           "  --level=N          driver capability number, 0 to 32767 (default 2)\n"
            "  --circles          the driver draws circle outlines itself\n"
-           "  --chart-vector=HH  install the chart driver at interrupt HH (default 7A)\n"
-           "  --drive=L=DIR      map DOS drive L: to host directory DIR (C: is the\n"
-           "                     directory zpaint was started in)\n"
-           "  --scale=N          window scale factor (default: largest that fits)\n"
-           "  --buttons=LMRX     pointer codes of the left, middle, right and first side\n"
-           "                     mouse buttons (default 2143)\n"
+           "  --chart-vector=HH  install the chart driver at interrupt HH, 00 to FF\n"
+           "                     (default 7A)\n"
+           "  --drive=L=DIR      map DOS drive L: (A to Z) to host directory DIR (C: is\n"
+           "                     the directory zpaint was started in)\n"
+           "  --scale=N          window scale factor, 1 to 16 (default: largest that fits)\n"
+           "  --buttons=LMRX     pointer codes 0 to 4 of the left, middle, right and first\n"
+           "                     side mouse buttons (default 2143)\n"
            "  --help             this text\n";
 }

@@ -37,6 +37,24 @@ bool modifier_bits(const std::string& name, int& bits) {
 
 constexpr int coordinate_limit = 32767;
 
+// The line as a message shows it: control bytes as \xNN, so that none cuts
+// the message short or moves the terminal.
+std::string shown_whole(const std::string& line) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string shown;
+    for (char ch : line) {
+        auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 32 && byte != 127) {
+            shown += ch;
+        } else {
+            shown += "\\x";
+            shown += digits[byte >> 4];
+            shown += digits[byte & 15];
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 bool parse_script(const std::string& text, const std::string& name,
@@ -52,6 +70,8 @@ bool parse_script(const std::string& text, const std::string& name,
 bool parse_script_line(std::string line, int line_number, const std::string& name,
                        std::vector<script_action>& actions, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // An editor's byte-order mark before the first step.
+    if (line_number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     std::string step = line;
     size_t hash = step.find('#');
     // "type" keeps everything after it, '#' included.
@@ -60,7 +80,7 @@ bool parse_script_line(std::string line, int line_number, const std::string& nam
     std::vector<std::string> w = words_of(step);
     if (w.empty()) return true;
     auto fail = [&](const std::string& why) {
-        error = name + ":" + std::to_string(line_number) + ": " + why + ": " + line;
+        error = name + ":" + std::to_string(line_number) + ": " + why + ": " + shown_whole(line);
         return false;
     };
     auto add = [&](script_action_kind kind, int x = 0, int y = 0, int value = 0,

@@ -39,7 +39,7 @@ std::string topic_title(int id) {
 }
 
 class Help : public ::testing::TestWithParam<screen_size> {
-protected:
+public:
     void SetUp() override {
         for (const char* name : {"paint_mn.dat", "paint_hp.dat"}) {
             std::string upper = name;
@@ -122,24 +122,25 @@ bool same_away_from(const png_picture& a, const png_picture& b, point pointer) {
 constexpr int title_ink = 7;  // white on the blue of title bars
 constexpr int title_bg = 8;
 
+// The topic's title as the label font draws it, centred in the page's
+// title bar, compared with the shot.
+void expect_title_shown(Help& test, const png_picture& help, int id);
+
 TEST_P(Help, AltClickOnLineShowsItsTitleWhereTheHelpPagePutsIt) {
     run(ask_help_of_line());
-    std::string title = topic_title(112);
-    ASSERT_FALSE(title.empty());
-    // The title as the label font draws it, centred in the page's title bar.
-    place bar = where(220, 411);
-    drv_set_mode(4);
-    drv_set_pattern(0xFFFF);
-    drv_set_colour(title_bg);
-    drv_fill_rect(static_cast<int16_t>(bar.x0), static_cast<int16_t>(bar.y0),
-                  static_cast<int16_t>(bar.x1), static_cast<int16_t>(bar.y1));
-    drv_set_colour(title_ink);
-    draw_label(title.c_str(), static_cast<int16_t>(bar.x0), static_cast<int16_t>(bar.y0),
-               static_cast<int16_t>(bar.x1), static_cast<int16_t>(bar.y1), menu_char_width,
-               menu_char_height, label_centred);
-    png_picture help = shot("help.png");
-    EXPECT_EQ(differences(help, bar), 0);
-    EXPECT_GT(count(help, bar, title_ink), 40);
+    expect_title_shown(*this, shot("help.png"), 112);
+}
+
+// A dotted button's page says why it is dotted: Alt with a click shows it.
+// On 16 colours Cycle colours is dotted, since it needs 256.
+TEST_P(Help, AltClickOnADottedButtonShowsItsPage) {
+    const point colours = centre(209, 814);
+    run_result r = run_zpaint(dir.path(), {screen_option(), "--layout=packed4"},
+                              "key Esc\nclick 3 " + std::to_string(anchor().x) + " " +
+                                  std::to_string(anchor().y) + "\nwait 2\nhold Alt\n" +
+                                  click(colours) + "release Alt\n" + park_and_shoot("help.png"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    expect_title_shown(*this, shot("help.png"), 814);
 }
 
 TEST_P(Help, EscTakesThePageAndTheMenusAway) {
@@ -153,6 +154,23 @@ TEST_P(Help, ClickOutsideGoesBackToTheMenuItCameFrom) {
     // The Tools menu again, as it was before the help was asked.
     EXPECT_TRUE(same_away_from(shot("tools.png"), shot("back.png"), parked()));
     EXPECT_GT(count(shot("back.png"), where(200, 101), title_bg), 1000);
+}
+
+void expect_title_shown(Help& test, const png_picture& help, int id) {
+    std::string title = topic_title(id);
+    ASSERT_FALSE(title.empty()) << id;
+    Help::place bar = test.where(220, 411);
+    drv_set_mode(4);
+    drv_set_pattern(0xFFFF);
+    drv_set_colour(title_bg);
+    drv_fill_rect(static_cast<int16_t>(bar.x0), static_cast<int16_t>(bar.y0),
+                  static_cast<int16_t>(bar.x1), static_cast<int16_t>(bar.y1));
+    drv_set_colour(title_ink);
+    draw_label(title.c_str(), static_cast<int16_t>(bar.x0), static_cast<int16_t>(bar.y0),
+               static_cast<int16_t>(bar.x1), static_cast<int16_t>(bar.y1), menu_char_width,
+               menu_char_height, label_centred);
+    EXPECT_EQ(test.differences(help, bar), 0) << id;
+    EXPECT_GT(test.count(help, bar, title_ink), 40) << id;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Help,

@@ -213,6 +213,93 @@ TEST_F(StartUp, BadMachineOptionValuesAreRefused) {
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 
+// Every machine option that takes a value names its limits when a value is
+// out of them, and --help gives the same limits.
+TEST_F(StartUp, BadMachineOptionValuesNameTheirLimits) {
+    struct limits_case {
+        const char* argument;
+        std::vector<std::string> told;  // each part of the message
+    };
+    const limits_case cases[] = {
+        {"--page=4096x4096", {"--page=4096x4096", "16 to 2048", "at least the screen"}},
+        {"--screen=8x8", {"--screen=8x8", "16 to 2048"}},
+        {"--screen=640", {"--screen=640", "WxH"}},
+        {"--layout=planar9", {"packed8", "packed4", "planar1", "planar8"}},
+        {"--max-zoom=0", {"1 to 32"}},
+        {"--scroll=0,16", {"1 to 512"}},
+        {"--level=-1", {"0 to 32767"}},
+        {"--scale=17", {"1 to 16"}},
+        {"--chart-vector=1FF", {"00 to FF"}},
+        {"--drive=1=/tmp", {"A to Z"}},
+    };
+    run_result help = run({"--help"}, "");
+    ASSERT_EQ(help.status, 0) << help.output;
+    for (const limits_case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        run_result r = run({c.argument}, "key Esc\n");
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        for (const std::string& part : c.told) {
+            EXPECT_NE(r.output.find(part), std::string::npos) << part << " in " << r.output;
+            if (part.rfind("--", 0) != 0 && part != "WxH") {
+                EXPECT_NE(help.output.find(part), std::string::npos) << part << " in --help";
+            }
+        }
+    }
+}
+
+// The needed size read from a refusal: "... need at least WxH ...".
+bool needed_size(const std::string& told, int& w, int& h) {
+    size_t at = told.find("at least ");
+    return at != std::string::npos &&
+           std::sscanf(told.c_str() + at + 9, "%dx%d", &w, &h) == 2;
+}
+
+// A screen on which the installation's menus would show cut is refused
+// before anything runs, as a page smaller than the screen is; the size it
+// names is the least that works.
+TEST_F(StartUp, AScreenSmallerThanTheMenusIsRefused) {
+    run_result small = run({"--screen=320x200"}, "key Esc\n");
+    EXPECT_EQ(small.status, 2) << small.output;
+    EXPECT_EQ(std::count(small.output.begin(), small.output.end(), '\n'), 1) << small.output;
+    EXPECT_NE(small.output.find("320x200"), std::string::npos) << small.output;
+    int w = 0, h = 0;
+    ASSERT_TRUE(needed_size(small.output, w, h)) << small.output;
+    // The Tools menu's frame alone spans 430 x 300 pixels.
+    EXPECT_GE(w, 430);
+    EXPECT_GE(h, 300);
+    const std::string at_least = std::to_string(w) + "x" + std::to_string(h);
+    run_result fits = run({"--screen=" + at_least}, "key Esc\nwait 3\n");
+    EXPECT_EQ(fits.status, 0) << fits.output;
+    for (const std::string& less :
+         {std::to_string(w - 1) + "x" + std::to_string(h), std::to_string(w) + "x" +
+                                                               std::to_string(h - 1)}) {
+        run_result r = run({"--screen=" + less}, "key Esc\n");
+        EXPECT_EQ(r.status, 2) << less << ": " << r.output;
+    }
+    // From 1024 pixels wide the menus grow by a third: 1024x400 is too low.
+    run_result wide = run({"--screen=1024x400"}, "key Esc\n");
+    EXPECT_EQ(wide.status, 2) << wide.output;
+    int wide_w = 0, wide_h = 0;
+    ASSERT_TRUE(needed_size(wide.output, wide_w, wide_h)) << wide.output;
+    EXPECT_GE(wide_h, h + h / 3 - 2);
+}
+
+// A script saved with a byte-order mark runs; a bad line is shown whole,
+// its control bytes escaped, so a NUL cuts nothing short.
+TEST_F(StartUp, ScriptLinesAreReadAsSavedAndShownWhole) {
+    run_result marked = run({}, "\xEF\xBB\xBFkey Esc\nwait 3\nshot marked.png\n");
+    EXPECT_EQ(marked.status, 0) << marked.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("marked.png")));
+    static constexpr char script[] = "key Esc\nclick 2 1\0 1 # the end\x01\n";
+    const std::string bad(script, sizeof script - 1);
+    run_result r = run({}, bad);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find(":2: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("click 2 1\\x00 1 # the end\\x01"), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
 // The width of the cursor's vertical stroke at the pointer's row in a shot.
 int stroke_width(const png_picture& p, int row) {
     int widest = 0, run_length = 0;

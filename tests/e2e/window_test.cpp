@@ -278,7 +278,7 @@ protected:
             return false;
         }
         server_ = start_program({find_program("Xvfb"), "-displayfd", std::to_string(fds[1]),
-                                 "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                                 "-screen", "0", "2048x1536x24", "-nolisten", "tcp"},
                                 {}, {}, "/dev/null", fds[1]);
         close(fds[1]);
         std::string number;
@@ -489,7 +489,7 @@ const window_case window_cases[] = {
       {"release Shift", "hold Ctrl", "move 250 100"},
       {"release Ctrl", "move 250 100"}}},
     {"scaled_screen_and_buttons",
-     {"--screen=320x240"},
+     {"--screen=640x480"},
      2,
      nullptr,
      {{"wait 3"},
@@ -500,7 +500,7 @@ const window_case window_cases[] = {
       {"key Esc"},
       {"click 3 150 120"},
       {"key Esc"},
-      {"move 319 239"}}},
+      {"move 639 479"}}},
     {"keys_and_menus",
      {},
      1,
@@ -513,7 +513,7 @@ const window_case window_cases[] = {
       {"key Esc"},
       {"move 320 240"}}},
     {"buttons_mapped_otherwise",
-     {"--screen=320x240", "--layout=packed4"},
+     {"--layout=packed4"},
      3,
      "4213",
      {{"wait 3"},
