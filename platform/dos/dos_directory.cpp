@@ -1,6 +1,8 @@
 #include "platform/dos/dos_directory.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -59,9 +61,12 @@ void offer(candidate* batch, int* count, const char* name, const char* host) {
 int gather(const dos_path_info& path, const char* pattern11, const dos_find_state& state,
            candidate* batch, int* count) {
     *count = 0;
-    DIR* dir = opendir(path.host_directory);
+    const int fd = openat(path.directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
     if (dir == nullptr) {
-        return dos_code_for_errno(errno, dos_transfer::read, path.drive, dos_error_path_not_found);
+        const int error = errno;
+        if (fd >= 0) close(fd);
+        return dos_code_for_errno(error, dos_transfer::read, path.drive, dos_error_path_not_found);
     }
     char name[dos_name_room];
     while (const dirent* entry = readdir(dir)) {
@@ -78,17 +83,10 @@ int gather(const dos_path_info& path, const char* pattern11, const dos_find_stat
 // The attributes of a host entry, or false when it is not to be listed.
 bool describe(const dos_path_info& path, const candidate& c, uint8_t mask, uint8_t* attributes,
               int32_t* size) {
-    char host_path[dos_host_path_room];
-    const size_t directory = std::strlen(path.host_directory);
-    const bool slash = path.host_directory[directory - 1] != '/';
-    if (directory + 1 + std::strlen(c.host) >= sizeof host_path) return false;
-    std::strcpy(host_path, path.host_directory);
-    if (slash) std::strcat(host_path, "/");
-    std::strcat(host_path, c.host);
     struct stat st;
-    if (!dos_host_inside_drive(host_path, path.host_root) || stat(host_path, &st) != 0) {
-        return false;
-    }
+    bool read_only = false;
+    // Links that lead outside the drive, or nowhere, are not listed.
+    if (dos_stat_entry(path, c.host, &st, &read_only) != dos_ok) return false;
     const uint8_t hidden = c.name[0] == '.' ? dos_attribute_hidden : 0;
     if (S_ISDIR(st.st_mode)) {
         if ((mask & dos_attribute_directory) == 0) return false;
@@ -97,8 +95,8 @@ bool describe(const dos_path_info& path, const candidate& c, uint8_t mask, uint8
         return true;
     }
     if (!S_ISREG(st.st_mode)) return false;
-    const uint8_t read_only = dos_host_is_read_only(host_path) ? dos_attribute_read_only : 0;
-    *attributes = static_cast<uint8_t>(dos_attribute_archive | hidden | read_only);
+    const uint8_t protection = read_only ? dos_attribute_read_only : 0;
+    *attributes = static_cast<uint8_t>(dos_attribute_archive | hidden | protection);
     *size = clamp_size(st.st_size);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/dos/dos_drives.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -122,7 +124,10 @@ bool dos_change_directory(const char* dos_path) {
     dos_path_info path;
     int code = dos_with_retries(
         dos_transfer::other, [&] { return dos_parse_path(dos_path, dos_lookup::existing, &path); });
-    if (code == dos_ok && !dos_host_is_directory(path.host_path)) {
+    struct stat st;
+    if (code == dos_ok &&
+        (fstatat(path.directory_fd, path.host_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+         !S_ISDIR(st.st_mode))) {
         code = dos_error_path_not_found;
     }
     char directory[dos_path_room];

@@ -48,25 +48,42 @@ bool openable(const struct stat& st) {
     return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
 }
 
+// Opens the entry a resolved path leads to, never following a link put
+// there since, and never blocking on a pipe; only files and devices stay open.
 int open_host(const dos_path_info& path, int flags, dos_transfer transfer, int* fd) {
-    *fd = open(path.host_path, flags | O_CLOEXEC | O_NOCTTY, 0666);
-    if (*fd >= 0) return dos_ok;
-    return dos_code_for_errno(errno, transfer, path.drive, dos_error_path_not_found);
+    *fd = openat(path.directory_fd, path.host_name,
+                 flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (*fd < 0) return dos_code_for_errno(errno, transfer, path.drive, dos_error_path_not_found);
+    struct stat st;
+    if (fstat(*fd, &st) != 0 || !openable(st)) {
+        close(*fd);
+        *fd = -1;
+        return dos_error_access_denied;
+    }
+    fcntl(*fd, F_SETFL, fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+    return dos_ok;
+}
+
+// The entry a resolved path leads to, not followed further.
+int stat_host(const dos_path_info& path, dos_transfer transfer, struct stat* st) {
+    if (fstatat(path.directory_fd, path.host_name, st, AT_SYMLINK_NOFOLLOW) == 0) return dos_ok;
+    return dos_code_for_errno(errno, transfer, path.drive, dos_error_file_not_found);
+}
+
+bool read_only(const dos_path_info& path, const struct stat& st) {
+    return dos_entry_is_read_only(path.directory_fd, path.host_name, st);
 }
 
 int attempt_open(const char* name, int access, dos_path_info& path, int* fd) {
     const dos_transfer transfer =
         access == dos_open_read ? dos_transfer::read : dos_transfer::write;
-    const int code = dos_parse_path(name, dos_lookup::existing, &path);
+    int code = dos_parse_path(name, dos_lookup::existing, &path);
     if (code != dos_ok) return code;
     struct stat st;
-    if (stat(path.host_path, &st) != 0) {
-        return dos_code_for_errno(errno, transfer, path.drive, dos_error_file_not_found);
-    }
+    code = stat_host(path, transfer, &st);
+    if (code != dos_ok) return code;
     if (!openable(st)) return dos_error_access_denied;
-    if (access != dos_open_read && dos_host_is_read_only(path.host_path)) {
-        return dos_error_access_denied;
-    }
+    if (access != dos_open_read && read_only(path, st)) return dos_error_access_denied;
     const int flags = access == dos_open_read    ? O_RDONLY
                       : access == dos_open_write ? O_WRONLY
                                                  : O_RDWR;
@@ -74,17 +91,16 @@ int attempt_open(const char* name, int access, dos_path_info& path, int* fd) {
 }
 
 int attempt_create(const char* name, dos_path_info& path, int* fd) {
-    const int code = dos_parse_path(name, dos_lookup::create, &path);
+    int code = dos_parse_path(name, dos_lookup::create, &path);
     if (code != dos_ok) return code;
     if (!path.exists) {
         // A new name: never follow whatever may appear there meanwhile.
-        return open_host(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, dos_transfer::write, fd);
+        return open_host(path, O_RDWR | O_CREAT | O_EXCL, dos_transfer::write, fd);
     }
     struct stat st;
-    if (stat(path.host_path, &st) != 0) {
-        return dos_code_for_errno(errno, dos_transfer::write, path.drive, dos_error_path_not_found);
-    }
-    if (!openable(st) || dos_host_is_read_only(path.host_path)) return dos_error_access_denied;
+    code = stat_host(path, dos_transfer::write, &st);
+    if (code != dos_ok) return code;
+    if (!openable(st) || read_only(path, st)) return dos_error_access_denied;
     return open_host(path, O_RDWR | O_CREAT | O_TRUNC, dos_transfer::write, fd);
 }
 
@@ -92,8 +108,7 @@ int attempt_create_new(const char* name, dos_path_info& path, int* fd) {
     const int code = dos_parse_path(name, dos_lookup::create, &path);
     if (code != dos_ok) return code;
     if (path.exists) return dos_error_file_exists;
-    const int result =
-        open_host(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, dos_transfer::write, fd);
+    const int result = open_host(path, O_RDWR | O_CREAT | O_EXCL, dos_transfer::write, fd);
     // Someone made it meanwhile.
     if (result != dos_ok && errno == EEXIST) return dos_error_file_exists;
     return result;
@@ -125,8 +140,18 @@ int attempt_pair(const char* from, const char* to, dos_path_info& source, dos_pa
     return dos_ok;
 }
 
-int rename_host(const dos_path_info& source, const dos_path_info& target) {
-    if (rename(source.host_path, target.host_path) == 0) return dos_ok;
+// A rename moves the entries themselves: a link is renamed, not its target.
+// Without `replace`, a name someone made meanwhile is not replaced either.
+int rename_host(const dos_path_info& source, const dos_path_info& target, bool replace) {
+    int result = -1;
+    if (!replace) {
+        result = renameat2(source.entry_fd, source.entry_name, target.entry_fd,
+                           target.entry_name, RENAME_NOREPLACE);
+    }
+    if (replace || (result != 0 && (errno == EINVAL || errno == ENOSYS))) {
+        result = renameat(source.entry_fd, source.entry_name, target.entry_fd, target.entry_name);
+    }
+    if (result == 0) return dos_ok;
     return dos_code_for_errno(errno, dos_transfer::write, source.drive, dos_error_file_not_found);
 }
 
@@ -310,10 +335,14 @@ int dos_delete(const char* path) {
     const int code = dos_with_retries(dos_transfer::write, [&] {
         int result = dos_parse_path(path, dos_lookup::existing, &info);
         if (result != dos_ok) return result;
-        if (dos_host_is_directory(info.host_path) || dos_host_is_read_only(info.host_path)) {
+        struct stat st;
+        result = stat_host(info, dos_transfer::write, &st);
+        if (result != dos_ok) return result;
+        if (S_ISDIR(st.st_mode) || read_only(info, st)) {
             return static_cast<int>(dos_error_access_denied);
         }
-        if (unlink(info.host_path) == 0) return static_cast<int>(dos_ok);
+        // The entry itself goes: a link, not what it leads to.
+        if (unlinkat(info.entry_fd, info.entry_name, 0) == 0) return static_cast<int>(dos_ok);
         return dos_code_for_errno(errno, dos_transfer::write, info.drive, dos_error_file_not_found);
     });
     return code == dos_ok ? 0 : dos_fail(code);
@@ -328,8 +357,12 @@ int dos_rename(const char* from, const char* to) {
     const int code = dos_with_retries(dos_transfer::write, [&] {
         const int result = attempt_pair(from, to, source, target);
         if (result != dos_ok) return result;
-        if (target.exists) return static_cast<int>(dos_error_access_denied);
-        return rename_host(source, target);
+        struct stat st;
+        if (target.exists ||
+            fstatat(target.entry_fd, target.entry_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            return static_cast<int>(dos_error_access_denied);
+        }
+        return rename_host(source, target, false);
     });
     return code == dos_ok ? 0 : dos_fail(code);
 }
@@ -343,16 +376,16 @@ int dos_replace(const char* from, const char* to) {
     const int code = dos_with_retries(dos_transfer::write, [&] {
         const int result = attempt_pair(from, to, source, target);
         if (result != dos_ok) return result;
-        if (dos_host_is_directory(source.host_path)) {
+        struct stat st;
+        if (stat_host(source, dos_transfer::write, &st) != dos_ok || S_ISDIR(st.st_mode)) {
             return static_cast<int>(dos_error_access_denied);
         }
         // Only a plain file is replaced: never a directory or a device.
-        struct stat st;
-        if (target.exists && (stat(target.host_path, &st) != 0 || !S_ISREG(st.st_mode) ||
-                              dos_host_is_read_only(target.host_path))) {
+        if (target.exists && (stat_host(target, dos_transfer::write, &st) != dos_ok ||
+                              !S_ISREG(st.st_mode) || read_only(target, st))) {
             return static_cast<int>(dos_error_access_denied);
         }
-        return rename_host(source, target);
+        return rename_host(source, target, true);
     });
     return code == dos_ok ? 0 : dos_fail(code);
 }
@@ -361,7 +394,8 @@ bool dos_names_device(const char* path) {
     dos_path_info info;
     if (dos_parse_path(path, dos_lookup::existing, &info) != dos_ok) return false;
     struct stat st;
-    return stat(info.host_path, &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
+    return stat_host(info, dos_transfer::other, &st) == dos_ok &&
+           (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
 }
 
 void dos_forget_handles() {

@@ -4,12 +4,15 @@
 // the host directory its drive stands for, symbolic links included.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 
 #include "platform/dos/dos_drives.h"
 
 constexpr int dos_path_room = 80;  // a full DOS path ("C:\ART\CAT.DPI") and its terminator
 constexpr int dos_name_room = 13;  // "FILENAME.EXT" and its terminator
+constexpr int dos_host_name_room = 256;  // a host entry name and its terminator
 
 enum class dos_lookup {
     existing,  // every component must exist
@@ -17,15 +20,32 @@ enum class dos_lookup {
     pattern,   // the last component is a search pattern (* and ?) and is not looked up
 };
 
+// A resolved path holds the host directories open: every service names its
+// entry relative to them, never by a host path text, so a folder swapped for
+// a link in the meantime cannot lead a service outside the drive.
 struct dos_path_info {
-    int drive;                           // 0 = A
-    char directory[dos_path_room];       // DOS directory of the last component, "ART\OLD"
-    char name[dos_name_room];            // last component cut to 8.3, case as given; "" for a root
-    bool exists;                         // the last component is an existing host entry
-    bool at_root;                        // the last component lies in the drive's root
-    char host_root[dos_host_path_room];  // the drive's host directory, links resolved
-    char host_directory[dos_host_path_room];  // host directory holding the last component
-    char host_path[dos_host_path_room];       // host_directory and the host name of the last one
+    int drive;
+    char directory[dos_path_room];  // DOS directory of the last component, "ART\OLD"
+    char name[dos_name_room];       // last component cut to 8.3, case as given; "" for a root
+    bool exists;                    // the last component is an existing host entry
+    bool at_root;                   // the last component lies in the drive's root
+    int root_fd;                    // the drive's host directory
+    // The last component itself, a link left as it is ("." for a directory).
+    int entry_fd;
+    char entry_name[dos_host_name_room];
+    // Where it leads, links inside the drive followed: what opens and saves use.
+    int directory_fd;
+    char host_name[dos_host_name_room];
+    char host_root[dos_host_path_room];       // the drive's host directory, links resolved
+    char host_directory[dos_host_path_room];  // directory_fd as a host path
+    char host_path[dos_host_path_room];       // host_directory and host_name
+
+    dos_path_info();
+    ~dos_path_info();
+    dos_path_info(const dos_path_info&) = delete;
+    dos_path_info& operator=(const dos_path_info&) = delete;
+    // Closes the directories held, as a new look-up does first.
+    void release();
 };
 
 // Resolves a DOS path for the other service files: 0, a DOS error code (2 when
@@ -59,8 +79,13 @@ bool dos_join_directory(const dos_path_info& path, char* out, size_t room);
 
 bool dos_host_is_directory(const char* host_path);
 
-// The read-only attribute: no write permission bit at all, or none for us.
-bool dos_host_is_read_only(const char* host_path);
+// The host entry `name` of a resolved path's directory (directory_fd), links
+// inside the drive followed, as fstatat gives it, and whether it is read-only:
+// 0, or a DOS error code (3 for a link that leads outside the drive or round
+// in circles, 2 for one that leads nowhere).
+int dos_stat_entry(const dos_path_info& path, const char* name, struct stat* out,
+                   bool* read_only);
 
-// Whether a host entry may be used from the drive: not a link leading out of host_root.
-bool dos_host_inside_drive(const char* host_path, const char* host_root);
+// The read-only attribute of an entry already known not to be a link: no
+// write permission bit at all, or none for us.
+bool dos_entry_is_read_only(int directory_fd, const char* name, const struct stat& st);

@@ -76,7 +76,8 @@ const path_case path_cases[] = {
     {nullptr, "ESCAPE.TXT", dos_lookup::existing, 3, nullptr},
     {nullptr, "ESCAPE.TXT", dos_lookup::create, 3, nullptr},
     {nullptr, "DANGLING", dos_lookup::create, 3, nullptr},
-    {nullptr, "INLINK\\CAT.DPI", dos_lookup::existing, 0, "c/inlink/Cat.dpi"},
+    // A link inside the drive is followed to where the file lies.
+    {nullptr, "INLINK\\CAT.DPI", dos_lookup::existing, 0, "c/Art/Cat.dpi"},
     {nullptr, "C:\\ART\\CATALOGUE.DPIX", dos_lookup::existing, 0, "c/Art/Catalogu.dpi"},
     {nullptr, "C:\\ART\\NewPic.Dpi", dos_lookup::create, 0, "c/Art/NewPic.Dpi"},
     {nullptr, "C:\\ART\\LongName1.Text", dos_lookup::create, 0, "c/Art/LongName.Tex"},
