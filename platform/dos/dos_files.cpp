@@ -145,8 +145,8 @@ int attempt_pair(const char* from, const char* to, dos_path_info& source, dos_pa
 int rename_host(const dos_path_info& source, const dos_path_info& target, bool replace) {
     int result = -1;
     if (!replace) {
-        result = renameat2(source.entry_fd, source.entry_name, target.entry_fd,
-                           target.entry_name, RENAME_NOREPLACE);
+        result = renameat2(source.entry_fd, source.entry_name, target.entry_fd, target.entry_name,
+                           RENAME_NOREPLACE);
     }
     if (replace || (result != 0 && (errno == EINVAL || errno == ENOSYS))) {
         result = renameat(source.entry_fd, source.entry_name, target.entry_fd, target.entry_name);

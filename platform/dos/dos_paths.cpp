@@ -332,12 +332,7 @@ bool place_path(const char* root, const char* place, const char* name, char* out
 }  // namespace
 
 dos_path_info::dos_path_info()
-    : drive(0),
-      exists(false),
-      at_root(false),
-      root_fd(-1),
-      entry_fd(-1),
-      directory_fd(-1) {
+    : drive(0), exists(false), at_root(false), root_fd(-1), entry_fd(-1), directory_fd(-1) {
     directory[0] = name[0] = entry_name[0] = host_name[0] = '\0';
     host_root[0] = host_directory[0] = host_path[0] = '\0';
 }
@@ -502,8 +497,7 @@ int dos_parse_path(const char* dos_path, dos_lookup lookup, dos_path_info* out) 
         out->entry_fd = open_directory_at(w.fd, ".");
         if (out->entry_fd < 0) return host_code(errno, w);
     }
-    if (!place_path(out->host_root, w.place, "", out->host_directory,
-                    sizeof out->host_directory) ||
+    if (!place_path(out->host_root, w.place, "", out->host_directory, sizeof out->host_directory) ||
         !place_path(out->host_root, w.place, out->host_name, out->host_path,
                     sizeof out->host_path)) {
         return dos_error_path_not_found;

@@ -10,8 +10,8 @@
 
 #include "platform/dos/dos_drives.h"
 
-constexpr int dos_path_room = 80;  // a full DOS path ("C:\ART\CAT.DPI") and its terminator
-constexpr int dos_name_room = 13;  // "FILENAME.EXT" and its terminator
+constexpr int dos_path_room = 80;        // a full DOS path ("C:\ART\CAT.DPI") and its terminator
+constexpr int dos_name_room = 13;        // "FILENAME.EXT" and its terminator
 constexpr int dos_host_name_room = 256;  // a host entry name and its terminator
 
 enum class dos_lookup {
@@ -83,8 +83,7 @@ bool dos_host_is_directory(const char* host_path);
 // inside the drive followed, as fstatat gives it, and whether it is read-only:
 // 0, or a DOS error code (3 for a link that leads outside the drive or round
 // in circles, 2 for one that leads nowhere).
-int dos_stat_entry(const dos_path_info& path, const char* name, struct stat* out,
-                   bool* read_only);
+int dos_stat_entry(const dos_path_info& path, const char* name, struct stat* out, bool* read_only);
 
 // The read-only attribute of an entry already known not to be a link: no
 // write permission bit at all, or none for us.

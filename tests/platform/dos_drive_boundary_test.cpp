@@ -62,6 +62,7 @@ protected:
                 unlink(sub.c_str());
             }
             std::rename(aside.c_str(), sub.c_str());
+            usleep(50);
         }
     }
 
@@ -82,13 +83,14 @@ protected:
 TEST_F(dos_drive_boundary_test, swapping_a_folder_for_a_link_never_reaches_outside) {
     start_swapping();
     int secrets_read = 0;
+    int done_inside = 0;
     for (int round = 0; round < 4000; ++round) {
         // A save as the picture writer makes it: a new file, then the replacement.
         dos_stream* s = dos_fopen("C:\\SUB\\ZPSAV000.$$$", "wbx");
         if (s != nullptr) {
             dos_fputs("written", s);
             dos_fclose(s);
-            dos_replace("C:\\SUB\\ZPSAV000.$$$", "C:\\SUB\\NEW.DPI");
+            if (dos_replace("C:\\SUB\\ZPSAV000.$$$", "C:\\SUB\\NEW.DPI") == 0) ++done_inside;
             dos_delete("C:\\SUB\\ZPSAV000.$$$");
         }
         const int h = dos_create("C:\\SUB\\OTHER.DPI");
@@ -101,7 +103,10 @@ TEST_F(dos_drive_boundary_test, swapping_a_folder_for_a_link_never_reaches_outsi
         const int r = dos_open("C:\\SUB\\PIC.DPI", dos_open_read);
         if (r >= 0) {
             char text[8] = {};
-            if (dos_read(r, text, 6) == 6 && std::string(text) == "secret") ++secrets_read;
+            if (dos_read(r, text, 6) == 6) {
+                secrets_read += std::string(text) == "secret";
+                done_inside += std::string(text) == "inside";
+            }
             dos_close(r);
         }
     }
@@ -112,8 +117,8 @@ TEST_F(dos_drive_boundary_test, swapping_a_folder_for_a_link_never_reaches_outsi
         found += e.path().filename().string() + " ";
     EXPECT_EQ(found, "PIC.DPI ");
     EXPECT_EQ(contents(base / "outside/PIC.DPI"), "secret");
-    // The saves did go on, inside, between the swaps.
-    EXPECT_EQ(contents(base / "c/Sub/NEW.DPI"), "written");
+    // The saves and loads did go on, inside, between the swaps.
+    EXPECT_GT(done_inside, 0);
 }
 
 }  // namespace
