@@ -16,5 +16,5 @@ uint8_t pattern_pixels[pattern_side * pattern_side] = {
     15, 15, 15, 15, 8,  8,  8,  8,   //
 };
 uint32_t fill_stack[fill_stack_size];
-int16_t fill_stack_count = 0;
+int32_t fill_stack_count = 0;
 uint16_t fillable_colours[16];

@@ -22,9 +22,9 @@ int16_t held_row = -1;
 // While a fill runs, every row it has read back, one byte a pixel, kept as
 // the page is: each row is read once, and again only after a span the fill
 // cannot account for pixel by pixel.
-constexpr int max_rows = 2048;
-uint8_t fill_rows[max_rows][plane_buffer_bytes];
-bool row_held[max_rows];
+static_assert(fill_max_columns == plane_buffer_bytes);
+uint8_t fill_rows[fill_max_rows][plane_buffer_bytes];
+bool row_held[fill_max_rows];
 bool rows_in_use = false;
 // fillable_colours as one flag a palette index, for the fill's own tests.
 bool fillable_index[256];
@@ -42,7 +42,7 @@ const uint8_t* fill_row(int16_t y) {
 void start_holding_rows() {
     std::memset(row_held, 0, sizeof row_held);
     row_width = picture_width < plane_buffer_bytes ? picture_width : plane_buffer_bytes;
-    rows_in_use = picture_height <= max_rows;
+    rows_in_use = picture_height <= fill_max_rows;
 }
 
 bool fillable_at(int x, int16_t y) {
@@ -136,14 +136,14 @@ int16_t is_fillable(int16_t x, int16_t y) {
 }
 
 void push_fill_point(int16_t x, int16_t y) {
-    if (fill_stack_count >= fill_stack_size - 1) return;
+    if (fill_stack_count >= fill_stack_size) return;
     fill_stack[fill_stack_count] = static_cast<uint16_t>(x) | uint32_t{static_cast<uint16_t>(y)}
                                                                   << 16;
-    fill_stack_count = word(fill_stack_count + 1);
+    ++fill_stack_count;
 }
 
 void pop_fill_point(int16_t& x, int16_t& y) {
-    fill_stack_count = word(fill_stack_count - 1);
+    --fill_stack_count;
     uint32_t point = fill_stack[fill_stack_count];
     x = static_cast<int16_t>(point & 0xFFFF);
     y = static_cast<int16_t>(point >> 16);

@@ -17,7 +17,8 @@ int16_t is_fillable(int16_t x, int16_t y);
 // One seed, its leftmost pixel, for each fillable run of x_left .. x_right.
 void seed_row(int16_t x_left, int16_t x_right, int16_t y);
 
-// The seed stack; a push onto a stack of 1023 points is lost.
+// The seed stack; a push onto a full stack is lost, which no fill of a page
+// the fill holds row by row can reach.
 void push_fill_point(int16_t x, int16_t y);
 void pop_fill_point(int16_t& x, int16_t& y);
 

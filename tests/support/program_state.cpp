@@ -77,8 +77,9 @@ std::vector<state_block>& program_state() {
                    spray_density, drawing_flags, stamp_orientation, stamp_file, stamp_width,
                    stamp_height, stamp_scaled, stamp_scaled_width, stamp_scaled_height,
                    stamp_spacing_count, stamp_in_memory, stamp_pixels));
+        // The seed stack's points are the scratch of one fill: its count is enough.
         add(blocks(gradient, gradient_jitter, pattern_width, pattern_height, pattern_pixels,
-                   fill_stack, fill_stack_count, fillable_colours, clip_file));
+                   fill_stack_count, fillable_colours, clip_file));
         add(blocks(current_tool, previous_tool, figure, file_region, clip_rect, text_buffer,
                    text_flags, char_width, char_height));
         add(blocks(colour_map, row_buffer, saved_palette, run_coder));

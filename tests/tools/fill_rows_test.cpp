@@ -97,7 +97,8 @@ TEST_F(fill_rows_test, SpansAsRowsPaintWhatTheirPlotsWould) {
 }
 
 // The fill of the program, worked again on a copy of the page: the same
-// spans, seeds and 1023-point stack, every test reading the copy as painted.
+// spans and seeds, a stack that loses none, every test reading the copy as
+// painted.
 struct reference_fill {
     std::vector<std::vector<int>> page;
     int width, height;
@@ -107,7 +108,7 @@ struct reference_fill {
         return x >= 0 && y >= 0 && x < width && y < height && page[y][x] == colour;
     }
     void push(int x, int y) {
-        if (stack.size() < 1023) stack.push_back(uint32_t(x) | uint32_t(y) << 16);
+        stack.push_back(uint32_t(x) | uint32_t(y) << 16);
     }
     void seed(int xa, int xb, int y, int colour) {
         for (int x = xa; x <= xb;) {
@@ -140,7 +141,7 @@ class fill_shapes_test : public fill_rows_test,
                          public ::testing::WithParamInterface<const char*> {};
 
 // Vertical corridors joined in turn at the top and the bottom, and a lattice
-// of dots whose rows of 320 runs overflow the stack, so that seeds are lost.
+// of dots whose rows of 320 runs each hold the stack deep.
 TEST_P(fill_shapes_test, FillsAsTheFillWorkedOnACopyOfThePage) {
     install_test_machine({std::string("--layout=") + GetParam()});
     ASSERT_TRUE(init_display());

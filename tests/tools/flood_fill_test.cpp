@@ -288,15 +288,19 @@ INSTANTIATE_TEST_SUITE_P(
                       few_colours_case{"planar3_gradient", "planar3", flag_fill_gradient, 2, 15}),
     [](const auto& c) { return std::string(c.param.name); });
 
-TEST(FillStack, DropsPushesBeyondTenTwentyThree) {
+// Every seed a fill of the largest page can push finds a place; only a push
+// beyond that is lost, and the stack is never overrun.
+TEST(FillStack, HoldsEverySeedOfTheLargestPageAndNoMore) {
+    const int32_t most = 2 * 2048 * 2048 + 1;
     fill_stack_count = 0;
-    for (int i = 0; i < 1100; ++i) push_fill_point(int16_t(i), int16_t(-i));
-    EXPECT_EQ(fill_stack_count, 1023);
+    for (int32_t i = 0; i < most + 5; ++i) push_fill_point(int16_t(i % 2048), int16_t(-(i / 2048)));
+    EXPECT_EQ(fill_stack_count, most);
     int16_t x = 0, y = 0;
     pop_fill_point(x, y);
-    EXPECT_EQ(x, 1022);
-    EXPECT_EQ(y, -1022);
-    EXPECT_EQ(fill_stack_count, 1022);
+    EXPECT_EQ(x, (most - 1) % 2048);
+    EXPECT_EQ(y, -((most - 1) / 2048));
+    EXPECT_EQ(fill_stack_count, most - 1);
+    fill_stack_count = 0;
 }
 
 TEST_F(flood_fill_test, SeedRowPushesTheLeftEndOfEachRun) {
