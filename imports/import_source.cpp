@@ -29,13 +29,14 @@ bool import_memory_source::seek(int32_t position) {
     return true;
 }
 
-void import_file(const char* name, const char* extension, void (*read)(import_source&)) {
+bool import_file(const char* name, const char* extension, bool (*read)(import_source&)) {
     char full[file_name_bytes] = {};
     std::memcpy(full, name, strnlen(name, sizeof full - 1));
     add_default_extension(full, extension, sizeof full);
     dos_stream* stream = dos_fopen(full, "rb", dos_stream_buffer_max);
-    if (stream == nullptr) return;
+    if (stream == nullptr) return false;
     import_stream_source source(stream);
-    read(source);
+    const bool known = read(source);
     dos_fclose(stream);
+    return known;
 }

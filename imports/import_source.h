@@ -45,4 +45,5 @@ private:
 
 // Opens `name`, with `extension` added when it has none, and hands the
 // stream to `read`; nothing is reported when the file cannot be opened.
-void import_file(const char* name, const char* extension, void (*read)(import_source&));
+// False when it could not be opened or `read` did not know it.
+bool import_file(const char* name, const char* extension, bool (*read)(import_source&));

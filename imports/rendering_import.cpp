@@ -127,11 +127,11 @@ int16_t clamp_channel(int16_t value) {
 
 }  // namespace
 
-void read_rendering(import_source& source) {
+bool read_rendering(import_source& source) {
     uint8_t header[header_bytes];
-    if (!source.read_all(header, sizeof header)) return;
+    if (!source.read_all(header, sizeof header)) return false;
     const auto level = static_cast<int8_t>(header[level_offset]);
-    if (level < 1 || level > 3) return;
+    if (level < 1 || level > 3) return false;
 
     const bounds box = first_pass(source);
     // Polygons all on one column or one row are fitted by the other size; a
@@ -142,7 +142,7 @@ void read_rendering(import_source& source) {
     polygon.scaled = 1;
     polygon.k = k;
 
-    if (!source.seek(header_bytes)) return;
+    if (!source.seek(header_bytes)) return true;
     int16_t highest = 0;
     uint8_t type = 0;
     while (!key_waiting() && source.read_all(&type, 1)) {
@@ -180,8 +180,9 @@ void read_rendering(import_source& source) {
         }
         if (!complete) break;
     }
+    return true;
 }
 
-void import_rendering(const char* name) {
-    import_file(name, "RND", read_rendering);
+bool import_rendering(const char* name) {
+    return import_file(name, "RND", read_rendering);
 }

@@ -148,11 +148,11 @@ double fit_factor(int16_t screen_size, double stretch, uint16_t largest) {
 
 }  // namespace
 
-void read_slide(import_source& source) {
+bool read_slide(import_source& source) {
     uint8_t head[head_bytes];
-    if (!source.read_all(head, head_bytes)) return;
+    if (!source.read_all(head, head_bytes)) return false;
     const uint8_t level = head[level_offset];
-    if (level != 1 && level != 2) return;
+    if (level != 1 && level != 2) return false;
     const double aspect = read_aspect(source, level);
     const int32_t records_at = head_bytes + (level == 1 ? level_1_rest : level_2_rest);
 
@@ -186,7 +186,7 @@ void read_slide(import_source& source) {
     auto map_x = [&](double x) { return truncate_to_word(sx * x); };
     auto map_y = [&](double y) { return truncate_to_word(sy * y); };
 
-    if (!source.seek(records_at)) return;
+    if (!source.seek(records_at)) return true;
     current = point{};
     bool in_polygon = false;
     bool last = false;
@@ -214,8 +214,9 @@ void read_slide(import_source& source) {
             }
         }
     }
+    return true;
 }
 
-void import_slide(const char* name) {
-    import_file(name, "SLD", read_slide);
+bool import_slide(const char* name) {
+    return import_file(name, "SLD", read_slide);
 }

@@ -15,7 +15,8 @@ class import_source;
 
 // Nothing is reported when the file cannot be opened; the extension SLD is
 // added to a name without one.
-void import_slide(const char* name);
+// False when the file could not be opened or is of no level the import knows.
+bool import_slide(const char* name);
 
 // The same from a source at the start of the file.
-void read_slide(import_source& source);
+bool read_slide(import_source& source);

@@ -18,6 +18,8 @@ constexpr size_t line_length = 40;
 constexpr int16_t key_escape = 27;
 constexpr int16_t key_end = 0x14F;
 
+message_listener listener = nullptr;
+
 // Either text may already be one of the box's own lines, so both are taken
 // out before either line is written.
 std::string_view cut_line(const char* text, char (&held)[line_length + 1]) {
@@ -37,6 +39,10 @@ int16_t message_box(int16_t message_id, int16_t flags, const char* extra) {
     std::string_view second_line = cut_line((flags & box_show_extra) ? extra : "  ", second);
     write_string(first_line_string, first_line);
     write_string(second_line_string, second_line);
+    if (listener != nullptr) {
+        listener(first, second);
+        return (flags & box_question) != 0 ? 1 : 0;
+    }
     if ((flags & box_question) == 0) {
         show_menu(notice_menu, true);
         return 0;
@@ -50,3 +56,5 @@ int16_t message_box(int16_t message_id, int16_t flags, const char* extra) {
     if (key_code == key_escape || key_code == key_end) return 1;
     return dialog_answer == 1 ? 1 : 0;
 }
+
+void set_message_listener(message_listener l) { listener = l; }

@@ -11,3 +11,9 @@ enum : int16_t {
 
 // Returns 1 when a question was declined, else 0. `extra` may be nullptr.
 int16_t message_box(int16_t message_id, int16_t flags, const char* extra);
+
+// Where boxes go when nobody is there to answer them (the command-line
+// converter): the two lines are handed over and nothing is shown, and a
+// question counts as declined. nullptr shows boxes again.
+using message_listener = void (*)(const char* first_line, const char* second_line);
+void set_message_listener(message_listener listener);

@@ -11,6 +11,7 @@
 #include "core/program_entry.h"
 #include "platform/bios/bios_keyboard.h"
 #include "platform/chart/chart_driver.h"
+#include "platform/convert/convert_command.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/far_memory.h"
 #include "platform/headless/headless_runner.h"
@@ -69,6 +70,7 @@ std::unique_ptr<script_stream> open_script(const std::string& name, const std::s
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (asks_for_conversion(argc, argv)) return run_convert(argc, argv);
     machine_options options;
     std::string error;
     if (!parse_machine_options(argc, argv, options, error)) {
