@@ -40,8 +40,8 @@ int critical_error_gate(uint16_t device_error, uint16_t error_code) {
 
 void set_flag(uint16_t flag, int setting) {
     if (setting < 0) return;
-    drawing_flags = static_cast<int16_t>(setting != 0 ? (drawing_flags | flag)
-                                                       : (drawing_flags & ~flag));
+    drawing_flags =
+        static_cast<int16_t>(setting != 0 ? (drawing_flags | flag) : (drawing_flags & ~flag));
 }
 
 std::string failure(const char* otherwise) {

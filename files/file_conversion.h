@@ -23,10 +23,10 @@ enum class conversion_writer : uint8_t {
 struct conversion_job {
     conversion_reader reader = conversion_reader::picture;
     conversion_writer writer = conversion_writer::png;
-    const char* input = "";   // DOS names with drive and directory
+    const char* input = "";  // DOS names with drive and directory
     const char* output = "";
-    int targa_colour = -1;    // Load Targa's "In colour": -1 as the menu file sets it
-    int targa_fit = -1;       // and its "Fit to screen"
+    int targa_colour = -1;  // Load Targa's "In colour": -1 as the menu file sets it
+    int targa_fit = -1;     // and its "Fit to screen"
 };
 
 // Empty when the output was written; else what went wrong, in the words of

@@ -57,4 +57,6 @@ int16_t message_box(int16_t message_id, int16_t flags, const char* extra) {
     return dialog_answer == 1 ? 1 : 0;
 }
 
-void set_message_listener(message_listener l) { listener = l; }
+void set_message_listener(message_listener l) {
+    listener = l;
+}

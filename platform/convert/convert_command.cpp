@@ -177,7 +177,11 @@ void remove_tree(const std::string& directory) {
         while (dirent* entry = readdir(dir)) {
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
                 continue;
-            unlink((directory + "/" + entry->d_name).c_str());
+            const std::string path = directory + "/" + entry->d_name;
+            if (entry->d_type == DT_DIR)
+                remove_tree(path);
+            else
+                unlink(path.c_str());
         }
         closedir(dir);
     }
@@ -228,6 +232,21 @@ bool size_machine(const settings& s, const std::string& input, conversion_reader
     return true;
 }
 
+// The name the program writes the output under: the output's own when it
+// fits DOS (an EPS file carries it in its title), else OUTPUT.
+std::string dos_output_name(const settings& s, const job& j) {
+    std::string name = without_extension(file_part(j.output));
+    const bool fits =
+        !name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+        });
+    if (!fits) name = "OUTPUT";
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string extension = s.kind->extension;
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name + "." + extension;
+}
+
 // Never asks: the title's wait is over at once, and time moves on at every
 // look at the clock for whatever paces itself by it.
 class conversion_presenter final : public presenter {
@@ -259,16 +278,18 @@ private:
             fail(std::string("cannot copy the installation's ") + file);
     }
     static const char* const input_names[] = {"INPUT.DPI", "INPUT.TGA", "INPUT.SLD", "INPUT.RND"};
+    // In a folder of its own, so that no output name can meet it.
     const char* input_name = input_names[static_cast<int>(reader)];
-    if (!copy_file(j.input, j.work + "/" + input_name))
+    if (mkdir((j.work + "/IN").c_str(), 0700) != 0 ||
+        !copy_file(j.input, j.work + "/IN/" + input_name))
         fail(std::string("cannot read it: ") + std::strerror(errno));
 
     install_machine(o);
     conversion_presenter quiet_presenter;
     set_presenter(&quiet_presenter);
     dos_reset(j.work.c_str());
-    const std::string dos_input = std::string("C:\\") + input_name;
-    const std::string dos_output = std::string("C:\\OUTPUT.") + s.kind->extension;
+    const std::string dos_input = std::string("C:\\IN\\") + input_name;
+    const std::string dos_output = "C:\\" + dos_output_name(s, j);
     conversion_job conversion;
     conversion.reader = reader;
     conversion.writer = s.kind->writer;
@@ -285,7 +306,7 @@ private:
 // Moves the finished output into place: over an old file only with --force,
 // and never half written, since it is renamed whole.
 std::string place_output(const settings& s, const job& j) {
-    const std::string made = entry_named(j.work, std::string("OUTPUT.") + s.kind->extension);
+    const std::string made = entry_named(j.work, dos_output_name(s, j));
     if (made.empty()) return "the program wrote no output";
     if (s.force) {
         if (rename(made.c_str(), j.output.c_str()) != 0)
@@ -409,9 +430,9 @@ bool plan_jobs(settings& s, std::vector<job>& jobs, std::string& error) {
         j.input = in;
         std::string folder = s.output;
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        j.output = into_folder ? folder + "/" + without_extension(file_part(in)) + "." +
-                                     s.kind->extension
-                               : s.output;
+        j.output = into_folder
+                       ? folder + "/" + without_extension(file_part(in)) + "." + s.kind->extension
+                       : s.output;
         struct stat info {};
         if (stat(j.output.c_str(), &info) == 0) {
             auto same = inputs.find({info.st_dev, info.st_ino});
@@ -472,10 +493,10 @@ void finish_job(const settings& s, job& j, int status) {
     close(j.report);
     j.report = -1;
     if (WIFSIGNALED(status)) {
-        j.failure = WTERMSIG(status) == SIGALRM
-                        ? "stopped after " + std::to_string(conversion_seconds) + " s"
-                        : std::string("the conversion ended with signal ") +
-                              strsignal(WTERMSIG(status));
+        j.failure =
+            WTERMSIG(status) == SIGALRM
+                ? "stopped after " + std::to_string(conversion_seconds) + " s"
+                : std::string("the conversion ended with signal ") + strsignal(WTERMSIG(status));
     } else if (WEXITSTATUS(status) != 0) {
         j.failure = reason.empty() ? "the conversion failed" : reason;
     } else {

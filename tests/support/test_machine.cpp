@@ -75,6 +75,22 @@ void install_data_files(const temporary_directory& directory) {
     std::filesystem::copy_file(data + "DEFAULT.DFT", directory.file("DEFAULT.DFT"));
 }
 
+namespace {
+
+run_result run_command(const std::string& command) {
+    run_result result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+}  // namespace
+
 run_result run_zpaint(const std::string& directory, const std::vector<std::string>& arguments,
                       const std::string& script) {
     std::string script_path = directory + "/.script.txt";
@@ -87,16 +103,15 @@ run_result run_zpaint(const std::string& directory, const std::vector<std::strin
                           shell_quoted(ZP_BINARY) +
                           " --headless --script=" + shell_quoted(script_path);
     for (const auto& a : arguments) command += " " + shell_quoted(a);
-    command += " 2>&1";
-    run_result result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return run_command(command);
+}
+
+run_result run_zpaint_command(const std::string& directory,
+                              const std::vector<std::string>& arguments) {
+    std::string command =
+        "cd " + shell_quoted(directory) + " && timeout -k 5 60 " + shell_quoted(ZP_BINARY);
+    for (const auto& a : arguments) command += " " + shell_quoted(a);
+    return run_command(command + " </dev/null");
 }
 
 bool read_png(const std::string& path, png_picture& picture) {

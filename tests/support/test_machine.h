@@ -43,6 +43,11 @@ struct run_result {
 run_result run_zpaint(const std::string& directory, const std::vector<std::string>& arguments,
                       const std::string& script);
 
+// Runs zpaint in `directory` with `arguments` alone (no script), stopped
+// after a minute with status 124 like run_zpaint.
+run_result run_zpaint_command(const std::string& directory,
+                              const std::vector<std::string>& arguments);
+
 // A PNG read back through netpbm-free decoding: palette indexes and palette.
 struct png_picture {
     int width = 0;
