@@ -94,7 +94,7 @@ const char make_inputs[] =
     "im.quantize(256).save('IN.PNG')\n"
     "im.quantize(256).convert('RGB').save('in.ppm')\n";
 
-class ConvertBesideTheMenus : public ::testing::TestWithParam<input_case> {
+class ConvertBesideTheMenus : public ::testing::TestWithParam<std::tuple<input_case, const char*>> {
 protected:
     static void SetUpTestSuite() {
         install_data_files(*installation);
@@ -117,7 +117,8 @@ protected:
 };
 
 TEST_P(ConvertBesideTheMenus, WritesWhatTheMenusWrite) {
-    const input_case& in = GetParam();
+    const input_case& in = std::get<0>(GetParam());
+    const std::string layout = std::string("--layout=") + std::get<1>(GetParam());
     temporary_directory menus, command;
     for (const char* file : {"PAINT_MN.DAT", "DEFAULT.DFT", "PAINT.DPI"})
         fs::copy_file(installation->file(file), menus.file(file));
@@ -125,25 +126,32 @@ TEST_P(ConvertBesideTheMenus, WritesWhatTheMenusWrite) {
 
     std::string script = "key Esc\n" + through_dialog(in.opening, in.file);
     for (const output_case& out : outputs()) script += out.steps;
-    const run_result r = run_zpaint(menus.path(), {}, script);
+    const run_result r = run_zpaint(menus.path(), {layout}, script);
     ASSERT_EQ(r.status, 0) << r.output;
 
     const std::vector<output_case> all = outputs();
     for (size_t k = 0; k < all.size(); ++k) {
         const std::string made = command.file(all[k].file);
-        const run_result c =
-            run_zpaint_command(installation->path(), {"convert", "--data=" + installation->path(),
-                                                      std::string("--to=") + kind_of_output[k],
-                                                      installation->file(in.file), made});
+        const run_result c = run_zpaint_command(
+            installation->path(),
+            {"convert", "--data=" + installation->path(), layout,
+             std::string("--to=") + kind_of_output[k], installation->file(in.file), made});
         ASSERT_EQ(c.status, 0) << all[k].file << ": " << c.output;
         const std::string want = file_text(menus.file(all[k].file));
         ASSERT_FALSE(want.empty()) << all[k].file << " not written by the menus";
-        EXPECT_TRUE(file_text(made) == want) << in.label << " to " << all[k].file << " differs";
+        EXPECT_TRUE(file_text(made) == want)
+            << in.label << " to " << all[k].file << " differs in " << layout;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryInputKind, ConvertBesideTheMenus, ::testing::ValuesIn(inputs),
-                         [](const auto& test_case) { return std::string(test_case.param.label); });
+// The whole palette, and sixteen colours in bit planes.
+INSTANTIATE_TEST_SUITE_P(EveryInputKind, ConvertBesideTheMenus,
+                         ::testing::Combine(::testing::ValuesIn(inputs),
+                                            ::testing::Values("packed8", "planar4")),
+                         [](const auto& test_case) {
+                             return std::string(std::get<0>(test_case.param).label) + "_" +
+                                    std::get<1>(test_case.param);
+                         });
 
 class Convert : public ::testing::Test {
 protected:
