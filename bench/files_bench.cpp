@@ -17,6 +17,7 @@
 #include "platform/chart/chart_display.h"
 #include "platform/chart/chart_driver.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_fault_injection.h"
 #include "platform/far_memory.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/machine.h"
@@ -47,13 +48,27 @@ void BM_SaveToMemory(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * side * side);
 }
 
+// Argument 1: the file and its directory are synced, as every save does;
+// 0: without the syncs, to tell their cost. The small save is a palette's.
 void BM_SaveFile(benchmark::State& state) {
     install_picture();
+    dos_sync_saves(state.range(0) != 0);
     for (auto _ : state) {
         if (save_picture_file(whole, "C:\\BENCH.DPI", save_display_layout) != 0)
             state.SkipWithError("save failed");
     }
+    dos_sync_saves(true);
     state.SetBytesProcessed(state.iterations() * side * side);
+}
+
+void BM_SaveSmallFile(benchmark::State& state) {
+    install_picture();
+    dos_sync_saves(state.range(0) != 0);
+    for (auto _ : state) {
+        if (save_picture_file(rect{0, 0, 1, 1}, "C:\\PALETTE.DPI", save_display_layout) != 0)
+            state.SkipWithError("save failed");
+    }
+    dos_sync_saves(true);
 }
 
 void BM_LoadFile(benchmark::State& state) {
@@ -78,7 +93,8 @@ void BM_LoadFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SaveToMemory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSmallFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "menu/file_dialog.h"
 #include "menu/message_box.h"
 #include "platform/dos/dos_files.h"
-#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_save.h"
 #include "platform/dos/dos_stream.h"
 
 uint8_t row_buffer[row_buffer_bytes];
@@ -22,10 +22,6 @@ rgb_entry saved_palette[256];
 namespace {
 
 constexpr int32_t header_bytes = 56;  // FORM .. BMHD, CMAP and BODY headers
-// The temporary file is created only where no file is: the first free name
-// of ZPSAV000.$$$ to ZPSAV999.$$$.
-constexpr int temporary_names = 1000;
-
 bool write_bytes(byte_sink& sink, const void* data, size_t count) {
     return sink.write(data, count);
 }
@@ -38,35 +34,6 @@ bool write_long(byte_sink& sink, uint32_t value) {
     uint8_t bytes[4];
     put_le32(bytes, value);
     return sink.write(bytes, 4);
-}
-
-// The temporary file's name: the target's directory and a numbered 8.3 name.
-bool temporary_path(const char* name, int number, char (&out)[dos_path_room]) {
-    size_t directory = 0;
-    for (size_t i = 0; name[i] != 0; ++i) {
-        if (name[i] == '\\' || name[i] == '/' || name[i] == ':') directory = i + 1;
-    }
-    char own[] = "ZPSAV000.$$$";
-    static_assert(sizeof own <= dos_name_room, "an 8.3 name");
-    const int n = number % temporary_names;
-    own[5] = static_cast<char>('0' + n / 100);
-    own[6] = static_cast<char>('0' + n / 10 % 10);
-    own[7] = static_cast<char>('0' + n % 10);
-    if (directory + std::strlen(own) + 1 > sizeof out) return false;
-    std::memcpy(out, name, directory);
-    std::memcpy(out + directory, own, std::strlen(own) + 1);
-    return true;
-}
-
-// A new temporary file beside the target, never one that was there before.
-dos_stream* create_temporary(const char* name, char (&temporary)[dos_path_room]) {
-    for (int n = 0; n < temporary_names; ++n) {
-        if (!temporary_path(name, n, temporary)) return nullptr;
-        dos_stream* stream = dos_fopen(temporary, "wbx", dos_stream_buffer_max);
-        if (stream != nullptr) return stream;
-        if (dos_last_error() != dos_error_file_exists) return nullptr;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -175,28 +142,25 @@ int16_t save_file_through_temporary(const char* name, const std::function<bool(b
         message_box(written ? 406 : write_failure, box_show_extra, name);
         return -1;
     }
-    char temporary[dos_path_room];
-    dos_stream* stream = create_temporary(name, temporary);
+    dos_stream* stream = dos_begin_save(name);
     if (stream == nullptr) {
         message_box(write_failure, box_show_extra, name);
         return -1;
     }
     stream_sink sink(stream);
-    bool written = write(sink);
-    bool closed = dos_fclose(stream) == 0;
-    if (!written || !closed) {
-        dos_delete(temporary);
-        message_box(written ? 406 : write_failure, box_show_extra, name);
-        return -1;
-    }
+    const bool written = write(sink);
     // A target that cannot be written (read-only, a directory, a name the
     // host refuses) is a file that cannot be opened, and keeps what it held.
-    if (dos_replace(temporary, name) != 0) {
-        dos_delete(temporary);
-        message_box(write_failure, box_show_extra, name);
-        return -1;
+    switch (dos_end_save(stream, written)) {
+        case dos_save_end::placed:
+            return 0;
+        case dos_save_end::not_closed:
+            message_box(406, box_show_extra, name);
+            return -1;
+        default:
+            message_box(write_failure, box_show_extra, name);
+            return -1;
     }
-    return 0;
 }
 
 int16_t save_picture_file(const rect& area, const char* name, int16_t save_mode) {

@@ -1,6 +1,7 @@
 #include "platform/dos/dos_drives.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "platform/dos/dos_fault_injection.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_save.h"
 #include "platform/dos/dos_stream.h"
 
 namespace {
@@ -74,6 +76,12 @@ int last_drive_count(const drive_table& t) {
 }  // namespace
 
 void dos_reset(const char* start_directory) {
+    // A file-size limit is a full disk, as DOS knew it: the write comes back
+    // short and the save says so, rather than the program being stopped.
+    signal(SIGXFSZ, SIG_IGN);
+    dos_forget_save();
+    dos_use_unnamed_files(true);
+    dos_sync_saves(true);
     dos_clear_faults();
     dos_forget_streams();
     dos_forget_handles();

@@ -4,7 +4,7 @@
 // load can be walked one call at a time.
 #pragma once
 
-enum class dos_service { open, create, read, write, seek, close, remove, rename, count };
+enum class dos_service { open, create, read, write, seek, close, remove, rename, sync, count };
 
 // Call n (1 for the next) of `service` fails with `code`; n = 0 disarms it.
 void dos_inject_fault(dos_service service, int n, int code);
@@ -15,6 +15,14 @@ int dos_calls_made(dos_service service);
 
 // Counts a call; true, with the code to fail with, when it is the one.
 bool dos_fault_due(dos_service service, int* code);
+
+// Saves write unnamed files where the host allows it; false makes them use
+// the named files, as on a file system without unnamed ones.
+void dos_use_unnamed_files(bool allowed);
+
+// Saves sync their file and its directory; false leaves the syncs out, so
+// that a benchmark can tell what they cost.
+void dos_sync_saves(bool on);
 
 // Handles and buffered streams open now, so that a test can tell a leak.
 int dos_handles_open();

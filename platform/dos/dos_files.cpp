@@ -398,6 +398,17 @@ bool dos_names_device(const char* path) {
            (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
 }
 
+int dos_take_host_handle(int fd, int drive) {
+    const int index = free_slot();
+    if (index < 0) return -1;
+    return take_handle(index, fd, dos_open_read_write, drive);
+}
+
+int dos_host_fd(int handle) {
+    const handle_slot* slot = slot_of(handle);
+    return slot != nullptr ? slot->fd : -1;
+}
+
 void dos_forget_handles() {
     prepare_handles();
     for (handle_slot& slot : handles) {

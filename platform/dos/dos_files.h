@@ -56,3 +56,10 @@ bool dos_names_device(const char* path);
 
 // Closes every open handle (dos_reset).
 void dos_forget_handles();
+
+// A handle for a host descriptor opened on `drive`: the handle, or -1 when all
+// are in use (the descriptor is then the caller's still).
+int dos_take_host_handle(int fd, int drive);
+
+// The host descriptor of a handle, -1 for a bad handle.
+int dos_host_fd(int handle);

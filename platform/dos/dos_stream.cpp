@@ -360,6 +360,31 @@ bool dos_ferror(const dos_stream* stream) {
     return valid(stream) && stream->failed;
 }
 
+dos_stream* dos_stream_on_handle(int handle, int32_t buffer_size) {
+    dos_stream* s = nullptr;
+    for (dos_stream& candidate : pool) {
+        if (!candidate.in_use) {
+            s = &candidate;
+            break;
+        }
+    }
+    if (s == nullptr) return nullptr;
+    s->in_use = true;
+    s->can_read = true;
+    s->can_write = true;
+    s->text = false;
+    s->at_end = false;
+    s->failed = false;
+    s->state = direction::idle;
+    s->handle = handle;
+    s->capacity = buffer_size <= 0                      ? dos_stream_buffer_default
+                  : buffer_size > dos_stream_buffer_max ? dos_stream_buffer_max
+                                                        : buffer_size;
+    s->position = 0;
+    s->length = 0;
+    return s;
+}
+
 void dos_forget_streams() {
     for (dos_stream& s : pool) s.in_use = false;
 }

@@ -53,3 +53,7 @@ bool dos_ferror(const dos_stream* stream);
 
 // Frees every stream without writing what waits in it (dos_reset).
 void dos_forget_streams();
+
+// A binary stream for reading and writing over an open handle, which it
+// closes; nullptr when every stream is in use.
+dos_stream* dos_stream_on_handle(int handle, int32_t buffer_size);

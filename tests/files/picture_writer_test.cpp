@@ -12,6 +12,7 @@
 #include "files/picture_loader.h"
 #include "files/picture_stream.h"
 #include "files/run_length.h"
+#include "platform/dos/dos_fault_injection.h"
 #include "tests/files/picture_fixture.h"
 
 namespace {
@@ -140,6 +141,8 @@ TEST_F(PictureWriter, ByteRowsAreThePictureTopRowFirst) {
 
 TEST_F(PictureWriter, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     start("packed8");
+    // The named file of a file system without unnamed ones is removed too.
+    dos_use_unnamed_files(false);
     dir.write("KEEP.DPI", "the user's good picture");
     // 4000 pixels do not fit one stored row: the write fails after the file was opened.
     EXPECT_EQ(save_picture_file(rect{0, 0, 3999, 0}, "C:\\KEEP.DPI", save_display_layout), -1);
@@ -160,16 +163,22 @@ TEST_F(PictureWriter, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
 
 TEST_F(PictureWriter, AUsersFileWithATemporaryLookingNameIsNeverTouched) {
     start("packed8");
-    // Every name a save might think of as its own, in either case.
+    // Every name a save might think of as its own, in either case; with
+    // unnamed files too, which take such a name just before their place.
     dir.write("ZPSAVE.$$$", "mine");
     dir.write("zpsav000.$$$", "mine too");
     dir.write("ZPSAV001.$$$", "and this");
-    EXPECT_EQ(save_picture_file(rect{0, 0, 3, 3}, "C:\\NEW.DPI", save_display_layout), 0);
-    EXPECT_EQ(dir.read("ZPSAVE.$$$"), "mine");
-    EXPECT_EQ(dir.read("zpsav000.$$$"), "mine too");
-    EXPECT_EQ(dir.read("ZPSAV001.$$$"), "and this");
-    EXPECT_EQ(file_bytes(dir, "NEW.DPI").size(), 56 + 768 + 4 * 4u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5);
+    for (bool unnamed : {false, true}) {
+        SCOPED_TRACE(unnamed ? "unnamed file" : "named file");
+        dos_use_unnamed_files(unnamed);
+        std::filesystem::remove(dir.file("NEW.DPI"));
+        EXPECT_EQ(save_picture_file(rect{0, 0, 3, 3}, "C:\\NEW.DPI", save_display_layout), 0);
+        EXPECT_EQ(dir.read("ZPSAVE.$$$"), "mine");
+        EXPECT_EQ(dir.read("zpsav000.$$$"), "mine too");
+        EXPECT_EQ(dir.read("ZPSAV001.$$$"), "and this");
+        EXPECT_EQ(file_bytes(dir, "NEW.DPI").size(), 56 + 768 + 4 * 4u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5);
+    }
 }
 
 struct unwritable_target {
