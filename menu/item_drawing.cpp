@@ -8,6 +8,7 @@
 #include "driver/display_driver.h"
 #include "menu/item_tracking.h"
 #include "menu/menu_runtime.h"
+#include "menu/shown_colours.h"
 #include "menu/string_table.h"
 #include "tools/brush_engine.h"
 #include "tools/brush_state.h"
@@ -53,8 +54,11 @@ display_rect place(int16_t dx, int16_t dy, const menu_item& item) {
     return r;
 }
 
+// The ink of an item in force, as the display shows it.
+int16_t on_ink = 0;
+
 int ink(const menu_item& item) {
-    return (item.flags & item_on) ? item.fg_colour - 2 : item.fg_colour;
+    return (item.flags & item_on) ? on_ink : item.fg_colour;
 }
 
 // Disabled items are drawn dotted in the driver's disabled mode.
@@ -316,6 +320,17 @@ int16_t item_reach(const menu_item& item) {
 }
 
 void draw_item(int16_t dx, int16_t dy, menu_item item) {
+    // The colours as the display shows them: the same unless it has fewer
+    // than the interface's. The palette's markers are erased by index under
+    // XOR, and its cells show the picture's own entries: it keeps its own.
+    on_ink = word(item.fg_colour - 2);
+    if (item.kind != kind_palette) {
+        on_ink = shown_apart(on_ink, item.bg_colour);
+        item.fg_colour = shown_apart(item.fg_colour, item.bg_colour);
+        item.light_colour = shown_colour(item.light_colour);
+        item.shade_colour = shown_colour(item.shade_colour);
+        item.bg_colour = shown_colour(item.bg_colour);
+    }
     display_rect r = place(dx, dy, item);
     drv_set_mode(write_replace);
     drv_set_pattern(0xFFFF);

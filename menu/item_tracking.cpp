@@ -8,6 +8,7 @@
 #include "driver/display_driver.h"
 #include "menu/item_drawing.h"
 #include "menu/menu_runtime.h"
+#include "menu/shown_colours.h"
 #include "menu/string_table.h"
 #include "tools/brush_state.h"
 
@@ -90,8 +91,8 @@ int16_t track_item(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& it
     switch (item.track) {
         case track_push:
             draw_bevel(pointer_buttons != 0 && inside, word(item.x0 + dx), word(item.y0 + dy),
-                       word(item.x1 + dx), word(item.y1 + dy), item.light_colour,
-                       item.shade_colour);
+                       word(item.x1 + dx), word(item.y1 + dy), shown_colour(item.light_colour),
+                       shown_colour(item.shade_colour));
             return inside ? 1 : 0;
         case track_text:
             // With Alt the click asks for the field's help, as on any item.

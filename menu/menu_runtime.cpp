@@ -13,6 +13,7 @@
 #include "menu/item_drawing.h"
 #include "menu/item_tracking.h"
 #include "menu/screen_save.h"
+#include "menu/shown_colours.h"
 #include "menu/text_field.h"
 #include "tools/region_select.h"
 #include "tools/tool_state.h"
@@ -54,6 +55,7 @@ menu_item& item_of(const menu_def& menu, int k) {
 
 void upload_colours(const rgb_entry* colours) {
     drv_set_palette(0, interface_top, colours);
+    note_shown_colours(colours);
 }
 
 void zoom_to_one() {
@@ -275,6 +277,7 @@ int16_t show_menu(int16_t menu_id, bool box) {
         next = no_menu;
         if (current != previous) {
             for (int i = 0; i <= interface_top; ++i) menu_colours[i] = interface_colours[i];
+            choose_shown_colours(menu_colours);
             menu = find_menu(current);
             if (menu == nullptr) {
                 std::printf("Menu %d not found!\n", current);

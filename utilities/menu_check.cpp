@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/palette.h"
 #include "driver/display_driver.h"
 #include "driver/picture_row.h"
 #include "menu/help_viewer.h"
@@ -31,6 +32,7 @@
 #include "menu/menu_file.h"
 #include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
+#include "menu/shown_colours.h"
 #include "menu/string_table.h"
 #include "platform/bios/bios_keyboard.h"
 #include "platform/chart/chart_driver.h"
@@ -221,10 +223,10 @@ void check_capacities(const record_counts& c) {
 }
 
 // ---------------------------------------------------------------- loading
-void install_display(int width, int height) {
+void install_display(int width, int height, const std::string& layout = "packed8") {
     std::string screen = "--screen=" + std::to_string(width) + "x" + std::to_string(height);
     std::string error;
-    install_machine({screen}, error);
+    install_machine({screen, "--layout=" + layout}, error);
     point_row_buffers();
     drv_open();
     ptr_open();
@@ -393,6 +395,93 @@ void check_text_rows(const char* display) {
     }
 }
 
+// ------------------------------------------------------------- colours
+// Whether an item draws text or lines in its ink over its fill.
+bool draws_ink(const menu_item& item) {
+    switch (item.kind) {
+        case kind_frame:
+        case kind_inner_frame:
+        case kind_button:
+        case kind_button_alike:
+        case kind_brush_button:
+        case kind_label:
+        case kind_text_field:
+        case kind_brush_preview:
+        case kind_spray_preview:
+        case kind_text_row:
+        case kind_arrow_up:
+        case kind_arrow_down:
+        case kind_arrow_left:
+        case kind_arrow_right:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The colour of a display entry while a menu without a palette is up.
+rgb_entry entry_colour(const rgb_entry* shown_entries, int16_t entry) {
+    if (entry >= colour_count) entry = static_cast<int16_t>(colour_count - 1);
+    if (entry < 0) entry = 0;
+    return entry <= interface_top ? shown_entries[entry] : palette[entry];
+}
+
+struct alike_pair {
+    int16_t item, ink, fill;
+    std::string layouts;
+};
+std::vector<alike_pair> alike_pairs;
+
+// Every item's ink (and the ink it has while in force) against its fill,
+// as this display shows them.
+void check_colour_pairs(const char* layout) {
+    rgb_entry shown_entries[16];
+    for (int i = 0; i < 16; ++i) shown_entries[i] = interface_colours[i];
+    choose_shown_colours(shown_entries);
+    note_shown_colours(shown_entries);
+    for (int i = 0; i < menu_item_count; ++i) {
+        const menu_item& item = menu_items[i];
+        if (!draws_ink(item)) continue;
+        const bool can_be_on = (item.flags & (item_on | item_sticky | item_exclusive)) != 0;
+        for (int16_t ink : {item.fg_colour, static_cast<int16_t>(item.fg_colour - 2)}) {
+            if (ink != item.fg_colour && !can_be_on) continue;
+            const rgb_entry a = entry_colour(shown_entries, shown_apart(ink, item.bg_colour));
+            const rgb_entry b = entry_colour(shown_entries, shown_colour(item.bg_colour));
+            if (a.red != b.red || a.green != b.green || a.blue != b.blue) continue;
+            bool told = false;
+            for (alike_pair& p : alike_pairs)
+                if (p.item == item.id && p.ink == ink) {
+                    if (p.layouts.find(layout) == std::string::npos)
+                        p.layouts += std::string(", ") + layout;
+                    told = true;
+                }
+            if (!told) alike_pairs.push_back({item.id, ink, item.bg_colour, layout});
+        }
+    }
+}
+
+void report_alike_pairs() {
+    for (const alike_pair& p : alike_pairs)
+        report("item " + std::to_string(p.item) + ": ink " + std::to_string(p.ink) + " on fill " +
+               std::to_string(p.fill) + " shows alike on " + p.layouts);
+}
+
+// Bytes of 128 and above: the label font draws none of them.
+void check_high_bytes(const std::string& text, const char* what) {
+    int line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') ++line;
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 128) continue;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X", byte);
+        report(std::string(what) + " line " + std::to_string(line) + ": byte " + hex +
+               " (128 or above), which the menus cannot show");
+        while (i < text.size() && text[i] != '\n') ++i;
+        --i;
+    }
+}
+
 // ---------------------------------------------------------------- help
 // The topics of a help file as the viewer pages them: a topic starts at a
 // line whose first two characters are H and a blank, comments are left
@@ -410,6 +499,14 @@ struct help_topic {
 
 bool starts_topic(const std::string& line) {
     return line.size() >= 2 && line[0] == 'H' && line[1] == ' ';
+}
+
+// "H519", "h 519", "h519": meant as a topic, found by the viewer never.
+bool looks_like_topic(const std::string& line) {
+    if (line.empty() || (line[0] != 'H' && line[0] != 'h') || starts_topic(line)) return false;
+    size_t at = 1;
+    if (at < line.size() && line[at] == ' ') ++at;
+    return at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]));
 }
 
 // The file's lines as the viewer's 128-byte buffer reads them: a longer
@@ -451,6 +548,10 @@ std::vector<help_topic> check_help_file(const std::string& file) {
     std::set<int> seen;
     std::vector<help_line> lines = help_lines(file);
     for (size_t i = 0; i < lines.size(); ++i) {
+        if (looks_like_topic(lines[i].text))
+            report("help line " + std::to_string(lines[i].number) + ": \"" +
+                   visible_part(lines[i].text) +
+                   "\" starts no topic: the viewer finds only H, a blank and the number");
         if (!starts_topic(lines[i].text)) continue;
         const int at = lines[i].number;
         std::string where = "help line " + std::to_string(at) + ": ";
@@ -682,8 +783,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     check_capacities(count_records(contents));
+    check_high_bytes(contents, "menu file");
     std::vector<help_topic> topics;
-    if (with_help) topics = check_help_file(help);
+    if (with_help) {
+        check_high_bytes(help, "help");
+        topics = check_help_file(help);
+    }
 
     // The program reads PAINT_MN.DAT and PAINT_HP.DAT of drive C. A menu
     // file of that name alone is read in its own directory; anything else
@@ -724,6 +829,13 @@ int main(int argc, char** argv) {
         stack_checker(d.name).check_from_the_picture();
         release_save_buffers();
     }
+    for (const char* layout : {"packed8", "packed4", "planar1", "planar2", "planar3", "planar4",
+                               "planar5", "planar6", "planar7", "planar8"}) {
+        // The tables stay as loaded; only the display changes.
+        install_display(640, 480, layout);
+        check_colour_pairs(layout);
+    }
+    report_alike_pairs();
     if (!own_directory) std::filesystem::remove_all(dir, failed);
     return shortfalls > 0 ? 1 : 0;
 }

@@ -92,6 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "M 9 [ ]\nM 10 [ ]\nM 11 [ ]\n",
                        "menus: 36 of 35"},
         shortfall_case{"NoRecordLetter", "#", "Z 1 2 3\n", "\"Z\" starts no record"},
+        // Interface colours 7 and 15 are both white: alike wherever the
+        // display shows all sixteen as they are.
+        shortfall_case{"InkAlikeItsFill", "#",
+                       "B 4001 603 701 800 0 0 99 19 7 15 7 1 504 0 2 0\nM 252 [ 4001 ]\n",
+                       "item 4001: ink 7 on fill 15 shows alike on packed8, packed4, planar4, "
+                       "planar5, planar6, planar7, planar8"},
+        shortfall_case{"ByteAbove127", "#", "S 4002 Caf\xC3\xA9\n",
+                       "byte C3 (128 or above), which the menus cannot show"},
         // The text menu's note row, 285 pixels wide: 28 characters fit.
         shortfall_case{"TextRowCut", "S 904 ", "S 904 Type a word, then press Enter\n",
                        "item 258: \"Type a word, then press Enter\" needs 290 pixels, has 283 "
@@ -161,6 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "a control character cuts the line"},
         help_shortfall_case{"TopicTwice", "H 112\n", "H 112\nLine\nH 112\n",
                             "topic 112 again; only the first shows"},
+        help_shortfall_case{"TopicLineWithoutItsBlank", "H 112\n", "H112\n",
+                            "\"H112\" starts no topic: the viewer finds only H, a blank and "
+                            "the number"},
+        help_shortfall_case{"TopicLineInLowerCase", "H 112\n", "h 112\n",
+                            "\"h 112\" starts no topic: the viewer finds only H, a blank and "
+                            "the number"},
+        help_shortfall_case{"ByteAbove127", "H 112\nLine (L)\n", "H 112\nLine (L) \xE9\n",
+                            "byte E9 (128 or above), which the menus cannot show"},
         // An indented H line is a page line of its topic, but the search finds it.
         help_shortfall_case{"TopicHiddenByAnIndentedHLine", "H 112\nLine (L)\n",
                             "H 112\nLine (L)\n  H 113 comes next\n",
