@@ -1,6 +1,7 @@
 #include "files/file_commands.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "core/boxes.h"
 #include "core/input.h"
@@ -30,6 +31,7 @@ enum : int16_t {
     message_cannot_open = 402,
     message_cannot_write = 404,
     message_cannot_finish = 406,
+    message_not_dos_name = 407,
     question_clear = 353,
 };
 
@@ -99,14 +101,6 @@ void load_picture(char (&name)[file_name_bytes]) {
     write_string(604, std::string_view(loaded, strnlen(loaded, file_name_bytes - 1)));
 }
 
-// Where the last component of a path begins.
-size_t file_part_at(const char* name) {
-    size_t at = 0;
-    for (size_t i = 0; name[i] != 0; ++i)
-        if (name[i] == '\\' || name[i] == ':' || name[i] == '/') at = i + 1;
-    return at;
-}
-
 // A file to write needs a name before its extension: an empty name field
 // would give a hidden ".DPI" that no file menu lists.
 bool names_a_file(const char* name, int16_t message) {
@@ -152,16 +146,43 @@ bool png_file_name(char (&name)[file_name_bytes], int16_t name_id) {
     return true;
 }
 
+// Each part of a typed name fits DOS: at most eight characters, a dot and
+// three more. DOS itself would cut a longer one to another file's name.
+bool fits_dos_names(const char* text) {
+    size_t start = 0;
+    for (size_t i = 0;; ++i) {
+        const char c = text[i];
+        if (c != 0 && c != '\\' && c != '/' && c != ':') continue;
+        const std::string_view part(text + start, i - start);
+        if (part != "." && part != "..") {
+            const size_t dot = part.find('.');
+            const std::string_view base = part.substr(0, dot);
+            if (base.size() > 8) return false;
+            if (dot != std::string_view::npos) {
+                const std::string_view extension = part.substr(dot + 1);
+                if (extension.size() > 3 || extension.find('.') != std::string_view::npos)
+                    return false;
+            }
+        }
+        if (c == 0) return true;
+        start = i + 1;
+    }
+}
+
 }  // namespace
 
 bool build_file_name(char (&out)[file_name_bytes], int16_t directory_id, int16_t name_id,
                      const char* extension, int16_t message) {
     const char* directory = lookup_string(directory_id);
     const char* file = lookup_string(name_id);
+    if (!fits_dos_names(file)) {
+        message_box(message_not_dos_name, box_show_extra, file);
+        return false;
+    }
     const size_t a = std::strlen(directory), b = std::strlen(file);
     size_t total = a + b;
-    const bool extend = extension != nullptr && std::strchr(directory, '.') == nullptr &&
-                        std::strchr(file, '.') == nullptr;
+    const bool extend =
+        extension != nullptr && std::strchr(file + file_part_at(file), '.') == nullptr;
     if (extend) total += 1 + std::strlen(extension);
     if (total + 1 > sizeof out) {
         message_box(message, box_show_extra, file);

@@ -172,8 +172,15 @@ void keep_palette_for_restore() {
     for (int j = 0; j < 256; ++j) saved_palette[j] = palette[j];
 }
 
+size_t file_part_at(const char* name) {
+    size_t at = 0;
+    for (size_t i = 0; name[i] != 0; ++i)
+        if (name[i] == '\\' || name[i] == ':' || name[i] == '/') at = i + 1;
+    return at;
+}
+
 void add_default_extension(char* name, const char* extension, int room) {
-    if (std::strchr(name, '.') != nullptr) return;
+    if (std::strchr(name + file_part_at(name), '.') != nullptr) return;
     size_t length = std::strlen(name);
     size_t extra = std::strlen(extension);
     if (length + 1 + extra + 1 > static_cast<size_t>(room)) return;

@@ -47,6 +47,11 @@ int16_t save_file_through_temporary(const char* name, const std::function<bool(b
 // The same file written into a sink; false when a write failed.
 bool write_picture(byte_sink& sink, const rect& area, int16_t save_mode);
 
-// Appends "." and the extension when the name holds no dot at all. The name
-// has room for `room` bytes; a name that would not fit is left as it is.
+// Appends "." and the extension when the file's own name (after the last
+// backslash, slash or colon) holds no dot: a folder such as MY.DIR does not
+// count. The name has room for `room` bytes; a name that would not fit is
+// left as it is.
 void add_default_extension(char* name, const char* extension, int room = 80);
+
+// Where the last component of a path begins.
+size_t file_part_at(const char* name);

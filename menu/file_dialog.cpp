@@ -32,7 +32,8 @@ constexpr int16_t label_kind = 617;
 constexpr int row_count = 5;
 constexpr int name_length = 12;
 constexpr int max_directory_length = 63;
-constexpr int16_t message_cannot_open = 402;
+constexpr int16_t message_path_too_long = 408;
+constexpr size_t notice_line_length = 40;
 
 struct field_row {
     int16_t field;
@@ -123,6 +124,18 @@ bool search_path(const char* directory, const char* pattern, char (&out)[dos_pat
     std::memcpy(out, directory, a);
     std::memcpy(out + a, pattern, b + 1);
     return true;
+}
+
+// The notice's line holds 40 characters: the end of the path shows the
+// folder that did not fit.
+void tell_path_too_long(const char* directory, const char* name) {
+    char longer[max_directory_length + file_entry_bytes + 2];
+    std::snprintf(longer, sizeof longer, "%s%s\\", directory, name);
+    const size_t length = std::strlen(longer);
+    char shown[notice_line_length + 1];
+    std::snprintf(shown, sizeof shown, "...%s", longer + length - (notice_line_length - 3));
+    message_box(message_path_too_long, box_show_extra,
+                length > notice_line_length ? shown : longer);
 }
 
 void show_rows_and_buttons() {
@@ -316,9 +329,7 @@ void file_dialog(int16_t operation, int16_t argument, int16_t field_id) {
                 char name[file_entry_bytes];
                 std::memcpy(name, entry, file_entry_bytes);
                 if (!enter_dir(directory, name)) {
-                    char longer[max_directory_length + file_entry_bytes + 2];
-                    std::snprintf(longer, sizeof longer, "%s%s\\", directory, name);
-                    message_box(message_cannot_open, box_show_extra, longer);
+                    tell_path_too_long(directory, name);
                     return;
                 }
                 write_string(directory_id, directory);

@@ -201,7 +201,7 @@ void read_menu(menu_loader& load) {
 // the table or the pool has no room left.
 string_entry* add_string(menu_loader& load, int16_t id, int room) {
     if (string_count >= string_table_capacity) {
-        tell_full(load.told.strings, "STRING TABLE FULL (166 STRINGS), FURTHER STRINGS DROPPED");
+        tell_full(load.told.strings, "STRING TABLE FULL (200 STRINGS), FURTHER STRINGS DROPPED");
         return nullptr;
     }
     if (room > string_pool_bytes - string_pool_fill) {

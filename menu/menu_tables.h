@@ -55,7 +55,7 @@ struct string_entry {
 inline constexpr int menu_item_capacity = 241;
 inline constexpr int menu_def_capacity = 35;
 inline constexpr int menu_ref_capacity = 423;
-inline constexpr int string_table_capacity = 166;
+inline constexpr int string_table_capacity = 200;
 inline constexpr int string_pool_bytes = 4094;
 
 extern menu_item menu_items[menu_item_capacity];

@@ -28,7 +28,8 @@ class FileCommands : public picture_machine {
 protected:
     void SetUp() override {
         start("packed8", "S 353 Clear the whole picture?\nS 863 " + dots(16) + "\nS 792 " +
-                             dots(16) + "\nS 604 " + dots(20) + "\nS 832 " + dots(16) + "\n");
+                             dots(16) + "\nS 604 " + dots(20) + "\nS 832 " + dots(16) + "\nS 793 " +
+                             dots(12) + "\nS 795 " + dots(12) + "\nS 407 Not an 8.3 name:\n");
         write_string(351, "C:\\");
         write_string(381, "C:\\");
     }
@@ -172,21 +173,21 @@ TEST_F(FileCommands, AFileToReadThatIsNotThereIsNamed) {
 TEST_F(FileCommands, NamesTooLongForTheBufferAreRefused) {
     const std::string directory = "C:\\" + std::string(59, 'A') + "\\";  // 63 characters
     write_string(351, directory);
-    write_string(604, "ABCDEFGHIJKL");  // 75, and ".DPI" makes 79: fits
+    write_string(604, "ABC\\EFGHIJKL");  // 75, and ".DPI" makes 79: fits
     char name[file_name_bytes];
     EXPECT_TRUE(build_file_name(name, 351, 604, "DPI", 404));
-    EXPECT_EQ(std::string(name), directory + "ABCDEFGHIJKL.DPI");
+    EXPECT_EQ(std::string(name), directory + "ABC\\EFGHIJKL.DPI");
 
-    write_string(604, "ABCDEFGHIJKLM");  // one more: 80 and the terminator
+    write_string(604, "ABCD\\EFGHIJKL");  // one more: 80 and the terminator
     EXPECT_FALSE(build_file_name(name, 351, 604, "DPI", 404));
     EXPECT_EQ(message(), "Cannot write the file:");
-    EXPECT_EQ(message_name(), "ABCDEFGHIJKLM");
+    EXPECT_EQ(message_name(), "ABCD\\EFGHIJKL");
 
     // The save is refused as a whole; loading says it cannot open the name.
     write_string(327, "");
     run_file_command(3001);
     EXPECT_EQ(message(), "Cannot write the file:");
-    write_string(603, "ABCDEFGHIJKLM");
+    write_string(603, "ABCD\\EFGHIJKL");
     run_file_command(3000);
     EXPECT_EQ(message(), "Cannot open the file:");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
@@ -222,6 +223,124 @@ TEST_F(FileCommands, ASaveWithoutANameIsRefused) {
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
         }
     }
+}
+
+// The extension goes on the file's own name: a folder with a dot in its
+// name leaves TINY without one, and every command then misses its file.
+TEST_F(FileCommands, TheExtensionIsAddedToANameWithoutADotInAFolderWithOne) {
+    std::filesystem::create_directories(dir.file("MY.DIR"));
+    for (const char* kind : {"DFT", "SLD", "RND"}) {
+        const std::string source = std::string(ZP_SOURCE_DIR) + "/data/" +
+                                   (kind[0] == 'D' ? "DEFAULT." : "SAMPLE.") + kind;
+        std::filesystem::copy_file(source, dir.file(std::string("MY.DIR/TINY.") + kind));
+    }
+    paint_pattern();
+    for (int id : {351, 371, 381}) write_string(static_cast<int16_t>(id), "C:\\MY.DIR\\");
+    file_region = rect{0, 0, 9, 9};
+    struct written {
+        int16_t code;
+        int16_t name_id;
+        const char* file;
+    };
+    const written writes[] = {
+        {3001, 604, "TINY.DPI"},
+        {3022, 792, "TINY.TGA"},
+        {3029, 832, "TINY.EPS"},
+        {3040, 836, "PAL.DPI"},
+    };
+    for (const written& w : writes) {
+        SCOPED_TRACE(w.code);
+        write_string(w.name_id, std::string(w.file).substr(0, std::string(w.file).find('.')));
+        run_file_command(w.code);
+        EXPECT_EQ(message(), "");
+        EXPECT_TRUE(std::filesystem::exists(dir.file(std::string("MY.DIR/") + w.file)));
+    }
+    struct read {
+        int16_t code;
+        int16_t name_id;
+        bool draws;  // the picture changes
+    };
+    const read reads[] = {
+        {3000, 603, true}, {3027, 792, true},  {3024, 793, true},
+        {3025, 795, true}, {3004, 606, false}, {3041, 840, false},
+    };
+    for (const read& r : reads) {
+        SCOPED_TRACE(r.code);
+        drv_clear(0);
+        write_string(r.name_id, r.code == 3041 ? "PAL.DPI" : "TINY");
+        run_file_command(r.code);
+        EXPECT_EQ(message(), "");
+        if (!r.draws) continue;
+        int painted = 0;
+        for (int y = 0; y < 480; y += 3)
+            for (int x = 0; x < 640; x += 3) painted += pixel(x, y) != 0;
+        EXPECT_GT(painted, 0);
+    }
+}
+
+// DOS would cut LONGNAME1234 to LONGNAME and write over LONGNAME.TGA: a name
+// that does not fit 8.3 is refused before any file is touched.
+TEST_F(FileCommands, NamesThatDoNotFitEightThreeAreRefused) {
+    paint_pattern();
+    file_region = rect{0, 0, 9, 9};
+    for (const char* name : {"LONGNAME.TGA", "LONGNAME.DPI", "LONGNAME.EPS", "LONGNAME.PNG",
+                             "ABCDEFGH.TGA", "AB.CDE", "A.B", "ABCDEFGH.DP"})
+        dir.write(name, "kept");
+    struct command {
+        int16_t code;
+        int16_t name_id;
+    };
+    const command commands[] = {
+        {3000, 603},
+        {3001, 604},
+        {3002, 604},
+        {3006, 604},
+        {3022, 792},
+        {3023, 792},
+        {3026, 792},
+        {3027, 792},
+        {3024, 793},
+        {3025, 795},
+        {3029, 832},
+        {3049, 863},
+        {3040, 836},
+        {3041, 840},
+        {3004, 606},
+        {3028, 607},
+        {3005, 607},
+        {command_png_picture, 604},
+        {command_png_region, 792},
+    };
+    for (const char* typed :
+         {"LONGNAME1234", "ABCDEFGHIJKL", "ABCDEFGHI.DP", "AB.CDEF", "A.B.C", "ABCDEFGHI"}) {
+        for (const command& c : commands) {
+            SCOPED_TRACE(testing::Message() << c.code << " " << typed);
+            write_string(c.name_id, typed);
+            write_string(327, "");
+            run_file_command(c.code);
+            EXPECT_EQ(message(), "Not an 8.3 name:");
+            EXPECT_EQ(message_name(), typed);
+        }
+    }
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        ++files;
+        if (e.path().filename() != "PAINT_MN.DAT") {
+            EXPECT_EQ(dir.read(e.path().filename().string()), "kept");
+        }
+    }
+    EXPECT_EQ(files, 9);
+
+    // Names that fit, with or without their extension, are used.
+    for (const char* typed : {"ABCDEFGH.TGA", "ABCDEFGH", "A.B", "AB.CDE"}) {
+        SCOPED_TRACE(typed);
+        write_string(792, typed);
+        write_string(327, "");
+        run_file_command(3022);
+        EXPECT_EQ(message(), "");
+    }
+    EXPECT_NE(dir.read("ABCDEFGH.TGA"), "kept");
+    EXPECT_NE(dir.read("A.B"), "kept");
 }
 
 TEST_F(FileCommands, ClearingAsksFirst) {
@@ -351,12 +470,12 @@ TEST_F(FileCommands, TargaAndEpsFilesOfTheRegionAndTheWindow) {
 
     // A name too long for the buffer: the reader's or the writer's message.
     write_string(351, "C:\\" + std::string(59, 'A') + "\\");
-    write_string(792, "ABCDEFGHIJKLMNOP");
+    write_string(792, "AB\\DEFGH\\JKLMNOP");
     run_file_command(3027);
     EXPECT_EQ(message(), "Cannot open the file:");
     run_file_command(3022);
     EXPECT_EQ(message(), "Cannot write the file:");
-    write_string(863, "ABCDEFGHIJKLMNOP");
+    write_string(863, "AB\\DEFGH\\JKLMNOP");
     run_file_command(3049);
     EXPECT_EQ(message(), "Cannot close the file:");
 }

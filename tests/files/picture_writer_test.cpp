@@ -274,7 +274,9 @@ TEST(DefaultExtension, AddsOnlyWithoutADot) {
     };
     const extension_case cases[] = {
         {"PIC", "PIC.DPI"},
-        {"A.B\\PIC", "A.B\\PIC"},
+        {"A.B\\PIC", "A.B\\PIC.DPI"},  // the folder's dot is not the file's
+        {"C:\\MY.DIR\\A.B\\PIC.X", "C:\\MY.DIR\\A.B\\PIC.X"},
+        {"D:PIC", "D:PIC.DPI"},
         {"C:\\ART\\CAT.", "C:\\ART\\CAT."},
         {"", ".DPI"},
     };

@@ -27,7 +27,8 @@ protected:
     void SetUp() override {
         std::string text = "C 0 0 0 0\nC 15 255 255 255\nS 398 [Drives]\nS 351 " + dots(63) +
                            "\nS 371 " + dots(63) + "\nS 381 " + dots(63) + "\nS 604 " + dots(12) +
-                           "\nS 607 " + dots(12) + "\n";
+                           "\nS 607 " + dots(12) + "\nS 327 " + dots(40) + "\nS 328 " + dots(40) +
+                           "\nS 408 Path too long:\n";
         for (int k = 391; k <= 395; ++k) text += "S " + std::to_string(k) + " " + dots(13) + "\n";
         text += item_line(723, 601, 814, 0, 0, item_enabled);
         for (int k = 724; k <= 728; ++k) text += item_line(k, 617, 816, 391 + k - 724, k - 723, 0);
@@ -161,6 +162,26 @@ TEST_F(FileDialog, AFullDirectoryKeepsSeventyFiveEntries) {
     EXPECT_EQ(file_entry_count, file_entry_capacity);
     // 3 entries before the files, then A..D and 68 of F100 ..: the last is F167.
     EXPECT_STREQ(file_entries[74], "F167.DPI");
+}
+
+// A folder the directory string cannot hold is refused with a notice that
+// says why and shows the end of the path, where the folder's name is.
+TEST_F(FileDialog, AFolderPastSixtyThreeCharactersShowsTheEndOfItsPath) {
+    std::string host = dir.path(), deep = "C:\\";
+    for (char c = 'A'; c <= 'F'; ++c) {
+        host += "/" + std::string(8, c);
+        deep += std::string(8, c) + "\\";
+    }
+    ASSERT_EQ(deep.size(), 57u);
+    std::filesystem::create_directories(host + "/GGGGGGGG");
+    write_string(351, deep);
+    file_dialog(5, 0, 604);
+    ASSERT_EQ(rows()[2], "|GGGGGGGG   ");
+    file_dialog(3, 3, 604);
+    const std::string longer = deep + "GGGGGGGG\\";  // 66 characters
+    EXPECT_EQ(std::string(lookup_string(327)), "Path too long:");
+    EXPECT_EQ(std::string(lookup_string(328)), "..." + longer.substr(longer.size() - 37));
+    EXPECT_EQ(std::string(lookup_string(351)), deep);
 }
 
 TEST(EnterDir, CutsAndExtends) {

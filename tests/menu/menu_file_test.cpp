@@ -465,7 +465,7 @@ const std::vector<overflow_case> overflow_cases = {
     {"Strings",
      repeated(string_table_capacity + 1, [](int i) { return "S " + std::to_string(i) + " x\n"; }) +
          item_line(900, 608, 800, 4, 0, 2),
-     "PAINT_MN.DAT: STRING TABLE FULL (166 STRINGS), FURTHER STRINGS DROPPED\n",
+     "PAINT_MN.DAT: STRING TABLE FULL (200 STRINGS), FURTHER STRINGS DROPPED\n",
      [] {
          EXPECT_EQ(string_count, string_table_capacity);
          EXPECT_STREQ(lookup_string(string_table_capacity), "x");

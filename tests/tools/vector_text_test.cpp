@@ -63,7 +63,7 @@ TEST_F(VectorText, NamesAreUpperCasedAndGetTheExtensionOnlyWithoutADot) {
     const std::string font = dft_font(8, dot_glyphs);
     dir.write("DOT.DFT", font);
     dir.write("DOT.FNT", font);
-    dir.write("SUB.DIR/DOT", font);
+    dir.write("SUB.DIR/DOT.DFT", font);
     struct name_case {
         const char* given;
         const char* loaded_as;
@@ -71,7 +71,7 @@ TEST_F(VectorText, NamesAreUpperCasedAndGetTheExtensionOnlyWithoutADot) {
     const name_case cases[] = {
         {"dot", "DOT.DFT"},
         {"Dot.Fnt", "DOT.FNT"},
-        {"c:\\sub.dir\\dot", "C:\\SUB.DIR\\DOT"},  // a dot anywhere keeps the name as it is
+        {"c:\\sub.dir\\dot", "C:\\SUB.DIR\\DOT.DFT"},  // the folder's dot is not the file's
     };
     for (const name_case& c : cases) {
         std::string loaded_as;
