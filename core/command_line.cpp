@@ -26,6 +26,24 @@ int hex_digit(char c) {
 
 constexpr size_t path_room = 80;
 
+// The directory with one backslash between its parts and one at its end
+// ("D:\" rather than "D:\\"); its length, which may pass the room, in which
+// case only the start is kept.
+size_t directory_text(const char* directory, char (&out)[path_room]) {
+    size_t length = 0;
+    char last = 0;
+    auto put = [&](char c) {
+        if (length < sizeof out - 1) out[length] = c;
+        ++length;
+        last = c;
+    };
+    for (const char* c = directory; *c != 0; ++c)
+        if (*c != '\\' || last != '\\') put(*c);
+    if (last != '\\') put('\\');
+    out[length < sizeof out ? length : sizeof out - 1] = 0;
+    return length;
+}
+
 }  // namespace
 
 bool read_vector_option(int argc, char** argv) {
@@ -57,13 +75,12 @@ void read_picture_option(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         const char* a = argv[i];
         if (option_letter(a) != 'R') continue;
-        const char* directory = std::strlen(a) > 3 ? a + 3 : "";
+        char directory[path_room] = {};
+        const size_t directory_length = directory_text(std::strlen(a) > 3 ? a + 3 : "", directory);
         const char* next = argv[i + 1];
-        const size_t directory_length = std::strlen(directory) + 1;  // and the backslash
         const size_t name_length = next[0] != 0 ? std::strlen(next) - 1 : 0;
         char path[path_room] = {};
-        std::snprintf(path, sizeof path, "%s\\%.*s", directory, static_cast<int>(name_length),
-                      next);
+        std::snprintf(path, sizeof path, "%s%.*s", directory, static_cast<int>(name_length), next);
         // A directory or name cut to its string's room, or a path cut to 79
         // characters, would open another file: such a picture is refused.
         if (static_cast<int>(directory_length) > string_capacity(351) ||
@@ -72,9 +89,8 @@ void read_picture_option(int argc, char** argv) {
             message_box(402, 1, path);
             continue;
         }
+        write_string(351, directory);
         char held[path_room] = {};
-        std::snprintf(held, sizeof held, "%s\\", directory);
-        write_string(351, held);
         std::snprintf(held, sizeof held, "%.*s", static_cast<int>(name_length), next);
         write_string(603, held);
         rect area{0, 0, 32767, 32767};

@@ -65,6 +65,10 @@ TEST_F(StartUpPieces, PictureOptionForms) {
         {{"-R=A:", ""}, "A:\\", ""},
         {{"-R=A:", "ONE.", "-R=B:", "TWO."}, "B:\\", "TWO"},  // each is processed, in order
         {{"-X=A:", "ONE."}, long_text.c_str(), long_text.c_str()},
+        // One backslash between the parts, however many were typed.
+        {{"-R=D:\\", "X.DPIx"}, "D:\\", "X.DPI"},
+        {{"-R=C:\\ART\\", "X."}, "C:\\ART\\", "X"},
+        {{"-R=C:\\\\ART\\\\OLD\\\\\\", "X."}, "C:\\ART\\OLD\\", "X"},
     };
     for (const auto& c : cases) {
         write_string(351, long_text);
