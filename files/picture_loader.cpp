@@ -206,7 +206,9 @@ int16_t read_picture(byte_source& file, rect& area, const char* name, int16_t mo
 
     const int compression = bmhd_store[10] == 0 ? 0 : bmhd_store[10] == 2 ? 2 : 1;
     const int planes = bmhd_store[8];
-    if (planes < 1 || planes > 8 || (chunky && planes != 8)) return bad_file();
+    // A palette file may be a colour map alone: no planes, 0 x 0, no body.
+    const bool colours_only = mode == load_palette_only;
+    if (!colours_only && (planes < 1 || planes > 8 || (chunky && planes != 8))) return bad_file();
     const bool packed = chunky || (!ilbm && bmhd_store[11] == 1);
     const bool reversed_bits = ilbm && !chunky;
     uint16_t w16 = get_le16(bmhd_store), h16 = get_le16(bmhd_store + 2);
@@ -215,10 +217,11 @@ int16_t read_picture(byte_source& file, rect& area, const char* name, int16_t mo
         h16 = swap_word_bytes(h16);
     }
     const int w = w16, h = h16;
-    const int file_ppw = packed ? 16 / planes : 16;
+    const int file_ppw = packed && planes > 0 ? 16 / planes : 16;
     const int file_rowbytes = words_for(w, file_ppw) * 2;
     // Rows that would not fit the plane buffers are refused outright.
-    if (w < 1 || h < 1 || w > 32767 || h > 32767 || file_rowbytes > plane_buffer_bytes)
+    if (!colours_only &&
+        (w < 1 || h < 1 || w > 32767 || h > 32767 || file_rowbytes > plane_buffer_bytes))
         return bad_file();
 
     int16_t x0 = area.x0, y0 = area.y0;
@@ -256,7 +259,7 @@ int16_t read_picture(byte_source& file, rect& area, const char* name, int16_t mo
     }
     const int ppw = pixels_per_word;
     const int display_rowbytes = vis_w > 0 ? words_for(vis_w, ppw) * 2 : 0;
-    if (display_rowbytes > plane_buffer_bytes) return bad_file();
+    if (!colours_only && display_rowbytes > plane_buffer_bytes) return bad_file();
     int skip = 0;
     int16_t write_x = x0;
     if (x0 < 0 && !stamp) {

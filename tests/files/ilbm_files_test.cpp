@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "core/palette.h"
+#include "files/file_commands.h"
 #include "files/picture_loader.h"
 #include "files/picture_stream.h"
 #include "tests/files/picture_fixture.h"
@@ -141,6 +142,55 @@ TEST_F(IlbmFiles, WithoutABodyOnlyThePaletteLoads) {
     EXPECT_EQ(message(), "");
     EXPECT_EQ(load(file, load_interactive), -1);
     EXPECT_EQ(message(), "Cannot read the file:");
+}
+
+// ppmtoilbm -cmaponly writes a colour map and nothing else: no planes, a
+// size of 0 x 0 and no body. Load palette takes its colours; a picture load
+// refuses it, and neither touches the picture.
+TEST_F(IlbmFiles, APaletteOnlyFileGivesItsColoursToLoadPaletteAlone) {
+    start("packed8");
+    {
+        std::ofstream ppm(dir.file("in.ppm"), std::ios::binary);
+        ppm << "P6\n" << width << " " << height << "\n255\n";
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x) {
+                colour c = colour_of(index_at(x, row, 12));
+                ppm << c.r << c.g << c.b;
+            }
+    }
+    const std::string command = "ppmtoilbm -cmaponly '" + dir.file("in.ppm") + "' > '" +
+                                dir.file("PAL.IFF") + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto file = file_bytes(dir, "PAL.IFF");
+    const size_t cmap = find_id(file, "CMAP");
+    ASSERT_LT(cmap + 8, file.size());
+    ASSERT_EQ(find_id(file, "BODY"), file.size());
+    ASSERT_EQ(file[20] | file[21] | file[22] | file[23], 0);  // 0 x 0
+    const size_t n = (static_cast<size_t>(file[cmap + 6]) << 8 | file[cmap + 7]) / 3;
+    ASSERT_EQ(n, 12u);
+
+    for (int j = 0; j < 256; ++j) palette[j] = rgb_entry{1, 2, 3};
+    paint_pattern();
+    write_string(351, "C:\\");
+    write_string(603, "PAL.IFF");
+    run_file_command(3000);
+    EXPECT_EQ(message(), "Cannot read the file:");
+    EXPECT_EQ(palette[0].red, 1);
+
+    write_string(327, "");
+    write_string(840, "PAL.IFF");
+    run_file_command(3041);
+    EXPECT_EQ(message(), "");
+    for (size_t j = 0; j < n; ++j) {
+        const uint8_t* c = file.data() + cmap + 8 + 3 * j;
+        EXPECT_EQ(palette[j].red, c[0]) << j;
+        EXPECT_EQ(palette[j].green, c[1]) << j;
+        EXPECT_EQ(palette[j].blue, c[2]) << j;
+        EXPECT_EQ(chart_display().palette[j].blue, c[2]) << j;
+    }
+    EXPECT_EQ(palette[n].red, 1);  // past the map: as it was
+    for (int y = 0; y < 480; y += 5)
+        for (int x = 0; x < 640; x += 5) ASSERT_EQ(pixel(x, y), pattern(x, y));
 }
 
 TEST_F(IlbmFiles, DamagedIlbmFilesAreRefused) {
