@@ -20,6 +20,7 @@ int16_t file_first_row = 0;
 char listed_dir[listed_dir_bytes];
 char listed_mask[listed_mask_bytes];
 int16_t listing_current = 0;
+int16_t listing_shows_drives = 0;
 
 namespace {
 
@@ -35,16 +36,34 @@ constexpr int max_directory_length = 63;
 constexpr int16_t message_path_too_long = 408;
 constexpr size_t notice_line_length = 40;
 
+// Each field's masks come from a string of the menu file; a menu file
+// without that string lists the one mask of the field's files.
 struct field_row {
     int16_t field;
     int16_t directory;
+    int16_t mask_string;
     const char* mask;
 };
 constexpr field_row field_rows[] = {
-    {603, 351, "*.DPI"}, {604, 351, "*.DPI"}, {606, 371, "*.DFT"}, {607, 381, "*.DPI"},
-    {792, 351, "*.TGA"}, {793, 351, "*.SLD"}, {795, 351, "*.RND"}, {832, 351, "*.EPS"},
-    {836, 351, "*.DPI"}, {840, 351, "*.DPI"}, {863, 351, "*.EPS"},
+    {603, 351, 360, "*.DPI"}, {604, 351, 361, "*.DPI"}, {606, 371, 362, "*.DFT"},
+    {607, 381, 363, "*.DPI"}, {792, 351, 364, "*.TGA"}, {793, 351, 365, "*.SLD"},
+    {795, 351, 366, "*.RND"}, {832, 351, 367, "*.EPS"}, {836, 351, 368, "*.DPI"},
+    {840, 351, 369, "*.DPI"}, {863, 351, 367, "*.EPS"},
 };
+
+bool mask_separator(char c) {
+    return c == ' ' || c == ',' || c == '\t';
+}
+
+// The field's masks into `out`: the menu file's string when it holds any.
+void field_masks(const field_row& row, char (&out)[listed_mask_bytes]) {
+    const char* text = lookup_string(row.mask_string);
+    bool any = false;
+    for (const char* c = text; *c != 0 && !any; ++c) any = !mask_separator(*c);
+    if (std::strcmp(text, missing_string_text) == 0 || !any) text = row.mask;
+    std::memset(out, 0, sizeof out);
+    std::memcpy(out, text, strnlen(text, sizeof out - 1));
+}
 
 const field_row* find_field(int16_t field) {
     for (const auto& row : field_rows)
@@ -97,24 +116,42 @@ void add_entry(const char* name, uint8_t flags) {
     ++file_entry_count;
 }
 
+struct held_entry {
+    char name[file_entry_bytes];
+    uint8_t flags;
+};
+held_entry held[file_entry_capacity];  // room to sort the listing in
+
 void sort_entries(int first, int end) {
     if (end - first < 2) return;
-    struct entry {
-        char name[file_entry_bytes];
-        uint8_t flags;
-    };
-    entry held[file_entry_capacity];
     for (int i = first; i < end; ++i) {
         std::memcpy(held[i].name, file_entries[i], file_entry_bytes);
         held[i].flags = file_entry_flags[i];
     }
-    std::sort(held + first, held + end, [](const entry& a, const entry& b) {
+    std::sort(held + first, held + end, [](const held_entry& a, const held_entry& b) {
         return std::memcmp(a.name, b.name, file_entry_bytes) < 0;  // byte order
     });
     for (int i = first; i < end; ++i) {
         std::memcpy(file_entries[i], held[i].name, file_entry_bytes);
         file_entry_flags[i] = held[i].flags;
     }
+}
+
+// Sorted entries from `first` on with a name seen just before dropped (two
+// masks may match one file); the new end.
+int drop_repeats(int first, int end) {
+    int kept = first;
+    for (int i = first; i < end; ++i) {
+        if (kept > first &&
+            std::memcmp(file_entries[kept - 1], file_entries[i], file_entry_bytes) == 0)
+            continue;
+        if (kept != i) {
+            std::memcpy(file_entries[kept], file_entries[i], file_entry_bytes);
+            file_entry_flags[kept] = file_entry_flags[i];
+        }
+        ++kept;
+    }
+    return kept;
 }
 
 // The directory text and a pattern, or false when they do not fit a DOS path.
@@ -174,7 +211,15 @@ void build_listing(const char* directory, const char* mask) {
     sort_entries(1, file_entry_count);
 
     const int first_file = file_entry_count;
-    if (search_path(directory, mask, path)) {
+    for (const char* at = mask; *at != 0;) {
+        while (mask_separator(*at)) ++at;
+        size_t length = 0;
+        while (at[length] != 0 && !mask_separator(at[length])) ++length;
+        char one[dos_name_room] = {};
+        const bool fits = length > 0 && length < sizeof one;
+        if (fits) std::memcpy(one, at, length);
+        at += length;
+        if (!fits || !search_path(directory, one, path)) continue;
         dos_find_data found;
         for (int rc = dos_find_first(path, attributes, &found);
              rc == 0 && file_entry_count < file_entry_capacity; rc = dos_find_next(&found)) {
@@ -183,12 +228,14 @@ void build_listing(const char* directory, const char* mask) {
         }
     }
     sort_entries(first_file, file_entry_count);
+    file_entry_count = static_cast<int16_t>(drop_repeats(first_file, file_entry_count));
 
     std::memset(listed_dir, 0, sizeof listed_dir);
     std::memcpy(listed_dir, directory, strnlen(directory, sizeof listed_dir - 1));
     std::memset(listed_mask, 0, sizeof listed_mask);
     std::memcpy(listed_mask, mask, strnlen(mask, sizeof listed_mask - 1));
     listing_current = 1;
+    listing_shows_drives = 0;
 }
 
 void fill_list_rows() {
@@ -222,6 +269,7 @@ void list_drives() {
         ++found;
     }
     dos_select_drive(start);
+    listing_shows_drives = 1;
 }
 
 void current_dir_path(char* text) {
@@ -262,7 +310,7 @@ bool enter_dir(char* path, const char* name) {
 
 void file_dialog(int16_t operation, int16_t argument, int16_t field_id) {
     int16_t directory_id = 351;
-    const char* mask = "*.*";
+    char mask[listed_mask_bytes] = "*.*";
     if (field_id == 0) {
         char path[listed_dir_bytes];
         current_dir_path(path);
@@ -274,7 +322,7 @@ void file_dialog(int16_t operation, int16_t argument, int16_t field_id) {
         const field_row* row = find_field(field_id);
         if (row == nullptr) return;
         directory_id = row->directory;
-        mask = row->mask;
+        field_masks(*row, mask);
     }
 
     for (int i = 0; i < menu_item_count; ++i) {
@@ -290,9 +338,21 @@ void file_dialog(int16_t operation, int16_t argument, int16_t field_id) {
 
     switch (operation) {
         case 1:
-        case 5:
-            if (operation == 1) file_first_row = static_cast<int16_t>(file_first_row - row_count);
+            file_first_row = static_cast<int16_t>(file_first_row - row_count);
             if (!listing_current) build_listing(directory, mask);
+            if (file_first_row < 0) file_first_row = 0;
+            fill_list_rows();
+            mark_rows();
+            break;
+        case 5:
+            // Read again at every opening, where the user left the list; the
+            // drive list stays until a drive is picked.
+            if (!listing_current || !listing_shows_drives) {
+                const int16_t kept = listing_current ? file_first_row : 0;
+                build_listing(directory, mask);
+                file_first_row = std::min<int16_t>(
+                    kept, static_cast<int16_t>(std::max(0, file_entry_count - row_count)));
+            }
             if (file_first_row < 0) file_first_row = 0;
             fill_list_rows();
             mark_rows();

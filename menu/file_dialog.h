@@ -6,10 +6,14 @@
 
 #include <cstdint>
 
-inline constexpr int file_entry_capacity = 75;
+// As many entries as the 16-bit count holds, so that paging reaches every
+// entry of any folder a DOS disk can hold.
+inline constexpr int file_entry_capacity = 32767;
 inline constexpr int file_entry_bytes = 14;
 inline constexpr int listed_dir_bytes = 64;
-inline constexpr int listed_mask_bytes = 13;
+// The masks of a field, as the menu file's mask string holds them
+// ("*.DPI *.LBM *.IFF *.PNG").
+inline constexpr int listed_mask_bytes = 90;
 
 extern char file_entries[file_entry_capacity][file_entry_bytes];
 extern uint8_t file_entry_flags[file_entry_capacity];  // DOS attributes; 0x10 directory
@@ -20,13 +24,17 @@ extern char listed_mask[listed_mask_bytes];
 // 1 while the listing is that of listed_dir and listed_mask; whoever writes
 // or deletes a file clears it.
 extern int16_t listing_current;
+// 1 while the rows show the drive list rather than the listing.
+extern int16_t listing_shows_drives;
 
 // operation: 1 page back, 2 page forward, 3 pick row `argument`, 4 list the
-// current directory, 5 show the listing for the field. Field id 0 resets the
-// directories to the current one.
+// current directory, 5 show the listing for the field (read again, so that
+// files made meanwhile show). Field id 0 resets the directories to the
+// current one.
 void file_dialog(int16_t operation, int16_t argument, int16_t field_id);
 
-// The steps, for the operations and their tests.
+// The steps, for the operations and their tests. `mask` holds one or more
+// masks, separated by blanks or commas.
 void build_listing(const char* directory, const char* mask);
 void fill_list_rows();
 void list_drives();

@@ -41,12 +41,14 @@ protected:
     temporary_directory dir;
 };
 
-// Pixels of the second list row's label that differ from its background.
-int ink_in_second_row(const png_picture& p) {
+// Pixels of a list row's label (1 to 5) that differ from its background.
+int ink_in_row(const png_picture& p, int row) {
     // The menu (430 x 270) is centred on the pointer at (320, 240): its
-    // items move by (105, 104); row 2 spans menu x 8..172, y 160..180.
-    const int left = 105 + 10, right = 105 + 170, top = 479 - (104 + 178),
-              bottom = 479 - (104 + 162);
+    // items move by (105, 104); row 1 spans menu x 8..172, y 184..204, and
+    // each further row lies 24 lower.
+    const int y0 = 184 - 24 * (row - 1);
+    const int left = 105 + 10, right = 105 + 170, top = 479 - (104 + y0 + 18),
+              bottom = 479 - (104 + y0 + 2);
     const uint32_t background = p.palette[p.at(left, top)];
     int ink = 0;
     for (int y = top; y <= bottom; ++y)
@@ -111,9 +113,26 @@ TEST_F(FileMenus, LoadAnIlbmPictureSaveItAndLoadItBack) {
         }
     EXPECT_EQ(differ, 0);
 
-    // The first listing had no *.DPI file; the second shows OUT.DPI in row 2.
-    EXPECT_EQ(ink_in_second_row(picture("list1.png")), 0);
-    EXPECT_GT(ink_in_second_row(picture("list2.png")), 20);
+    // Both listings show IN.IFF in row 2; only the second has OUT.DPI in
+    // row 3.
+    EXPECT_GT(ink_in_row(picture("list1.png"), 2), 20);
+    EXPECT_EQ(ink_in_row(picture("list1.png"), 3), 0);
+    EXPECT_GT(ink_in_row(picture("list2.png"), 3), 20);
+}
+
+// Save PNG in the save menu writes SNAP.PNG; the load menu lists it, beside
+// the pictures of other kinds it reads, and not the Targa file.
+TEST_F(FileMenus, TheLoadMenuListsAPngJustSaved) {
+    dir.write("SUN.TGA", "a Targa file");
+    run_result run = run_zpaint(dir.path(), {},
+                                "key Esc\nmove 320 240\nkey F9\nwait 3\n" + typed("SNAP") +
+                                    "click 1 429 293\nwait 5\nmove 320 240\nkey F8\nwait 3\n"
+                                    "shot list.png\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(std::filesystem::exists(dir.file("SNAP.PNG")));
+    // [Drives], then SNAP.PNG in row 2: the root has no .. entry.
+    EXPECT_GT(ink_in_row(picture("list.png"), 2), 20);
+    EXPECT_EQ(ink_in_row(picture("list.png"), 3), 0);
 }
 
 // A folder whose path would not fit is refused with a notice; the menu under
@@ -146,14 +165,18 @@ TEST_F(FileMenus, AfterAFolderTooDeepIsRefusedTheNameFieldStillTakesTheName) {
 TEST_F(FileMenus, AltAndAClickOnTheNameFieldShowsItsHelp) {
     std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_hp.dat",
                                dir.file("PAINT_HP.DAT"));
-    run_result run = run_zpaint(dir.path(), {},
-                                "key Esc\nmove 320 240\nkey F9\nwait 3\nmove 465 182\nwait 2\n"
-                                "shot menu.png\nhold Alt\nclick 1 465 182\nrelease Alt\nwait 3\n"
-                                "move 465 182\nwait 2\nshot help.png\nclick 1 630 470\nwait 3\n"
-                                "move 465 182\nwait 2\nshot back.png\n");
+    // The menu reads its folder again when it comes back: the shots go
+    // into a folder of their own, which both listings show alike.
+    std::filesystem::create_directory(dir.file("shots"));
+    run_result run =
+        run_zpaint(dir.path(), {},
+                   "key Esc\nmove 320 240\nkey F9\nwait 3\nmove 465 182\nwait 2\n"
+                   "shot shots/menu.png\nhold Alt\nclick 1 465 182\nrelease Alt\nwait 3\n"
+                   "move 465 182\nwait 2\nshot shots/help.png\nclick 1 630 470\nwait 3\n"
+                   "move 465 182\nwait 2\nshot shots/back.png\n");
     ASSERT_EQ(run.status, 0) << run.output;
-    const png_picture menu = picture("menu.png"), help = picture("help.png"),
-                      back = picture("back.png");
+    const png_picture menu = picture("shots/menu.png"), help = picture("shots/help.png"),
+                      back = picture("shots/back.png");
     int page = 0, returned = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {

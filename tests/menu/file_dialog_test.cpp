@@ -156,12 +156,88 @@ TEST_F(FileDialog, StartUpAndUnknownFields) {
     EXPECT_STREQ(lookup_string(391), "untouched");
 }
 
-TEST_F(FileDialog, AFullDirectoryKeepsSeventyFiveEntries) {
-    for (int i = 0; i < 90; ++i) dir.write("ART/F" + std::to_string(100 + i) + ".DPI", "f");
+// Paging forward reaches every entry of a folder of two hundred files, in
+// order, and paging back returns to the top.
+TEST_F(FileDialog, PagingReachesEveryEntryOfALargeFolder) {
+    std::vector<std::string> expected = {"[Drives]", "|..",   "|OLD", "A.DPI",
+                                         "B.DPI",    "C.DPI", "D.DPI"};
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "F" + std::to_string(100 + i) + ".DPI";
+        dir.write("ART/" + name, "f");
+        expected.push_back(name);
+    }
+    dir.write("ART/F999.TGA", "not listed");
+    auto trimmed = [](std::string row) { return row.substr(0, row.find_last_not_of(' ') + 1); };
+    std::vector<std::string> seen(expected.size() + 5);
     file_dialog(5, 0, 604);
-    EXPECT_EQ(file_entry_count, file_entry_capacity);
-    // 3 entries before the files, then A..D and 68 of F100 ..: the last is F167.
-    EXPECT_STREQ(file_entries[74], "F167.DPI");
+    int pages = 0;
+    for (;;) {
+        for (int k = 0; k < 5; ++k) seen.at(file_first_row + k) = trimmed(rows()[k]);
+        if (!enabled(729)) break;
+        file_dialog(2, 0, 604);
+        ASSERT_LT(++pages, 100);
+    }
+    seen.resize(expected.size());
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(file_first_row, 207 - 5);
+    while (enabled(723)) file_dialog(1, 0, 604);
+    EXPECT_EQ(file_first_row, 0);
+}
+
+// Each opening of a file menu reads the folder again: a file made outside
+// the program shows, and the list stays where the user left it. The drive
+// list stays until a drive is picked.
+TEST_F(FileDialog, EachOpeningReadsTheFolderAgain) {
+    file_dialog(5, 0, 604);
+    file_dialog(2, 0, 604);
+    ASSERT_EQ(file_first_row, 2);
+    dir.write("ART/E.DPI", "made elsewhere");
+    file_dialog(5, 0, 604);
+    EXPECT_EQ(file_entry_count, 8);
+    EXPECT_EQ(file_first_row, 2);
+    EXPECT_EQ(rows()[4], "D.DPI       ");
+    file_dialog(2, 0, 604);
+    EXPECT_EQ(rows()[4], "E.DPI       ");
+
+    std::filesystem::remove(dir.file("ART/E.DPI"));
+    std::filesystem::remove(dir.file("ART/D.DPI"));
+    file_dialog(5, 0, 604);
+    EXPECT_EQ(file_entry_count, 6);
+    EXPECT_EQ(file_first_row, 1);  // the last five
+
+    file_dialog(1, 0, 604);
+    file_dialog(3, 1, 604);  // [Drives]
+    file_dialog(5, 0, 604);
+    EXPECT_EQ(rows()[0], "C:          ");
+}
+
+// One mask or several in the menu file's string for the field, separated by
+// blanks or commas; a file two masks match is listed once.
+TEST_F(FileDialog, TheMasksOfTheMenuFile) {
+    for (const char* name : {"E.PNG", "F.LBM", "G.PNG"}) dir.write(std::string("ART/") + name, "x");
+    struct mask_case {
+        const char* text;
+        std::vector<std::string> files;
+    };
+    const mask_case cases[] = {
+        {"", {"A.DPI", "B.DPI", "C.DPI", "D.DPI"}},  // no string: the field's own mask
+        {"S 361 *.TGA\n", {"X.TGA"}},
+        {"S 361  \n", {"A.DPI", "B.DPI", "C.DPI", "D.DPI"}},
+        {"S 361 *.PNG *.TGA,*.LBM\n", {"E.PNG", "F.LBM", "G.PNG", "X.TGA"}},
+        {"S 361 *.PNG G.* ?.PNG\n", {"E.PNG", "G.PNG"}},
+        {"S 361 *.PNG TOOLONGAMASK.PNG\n", {"E.PNG", "G.PNG"}},
+    };
+    const std::string menu = dir.read("PAINT_MN.DAT");
+    for (const mask_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dir.write("PAINT_MN.DAT", menu + c.text);
+        ASSERT_TRUE(load_menu_file());
+        write_string(351, "C:\\ART\\");
+        file_dialog(5, 0, 604);
+        std::vector<std::string> files;
+        for (int e = 3; e < file_entry_count; ++e) files.push_back(file_entries[e]);
+        EXPECT_EQ(files, c.files);
+    }
 }
 
 // A folder the directory string cannot hold is refused with a notice that
@@ -182,6 +258,41 @@ TEST_F(FileDialog, AFolderPastSixtyThreeCharactersShowsTheEndOfItsPath) {
     EXPECT_EQ(std::string(lookup_string(327)), "Path too long:");
     EXPECT_EQ(std::string(lookup_string(328)), "..." + longer.substr(longer.size() - 37));
     EXPECT_EQ(std::string(lookup_string(351)), deep);
+}
+
+// The installation's menu file: each file menu lists the files its commands
+// read, or write for the saves.
+TEST(InstalledFileMenus, EachListsTheFilesOfItsKind) {
+    temporary_directory dir;
+    std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                               dir.file("PAINT_MN.DAT"));
+    for (const char* name : {"A.DPI", "B.LBM", "C.IFF", "D.PNG", "E.TGA", "F.SLD", "G.RND", "H.DFT",
+                             "I.EPS", "J.TXT", "K.PNG", "L.BMP"})
+        dir.write(name, "x");
+    dos_reset(dir.path().c_str());
+    install_test_machine();
+    ASSERT_TRUE(load_menu_file());
+    file_dialog(4, 0, 0);  // as at start-up
+    const std::vector<std::string> pictures = {"A.DPI", "B.LBM", "C.IFF", "D.PNG", "K.PNG"};
+    struct field_case {
+        int16_t field;
+        std::vector<std::string> files;
+    };
+    const field_case cases[] = {
+        {603, pictures},  {604, {"A.DPI", "D.PNG", "K.PNG"}},
+        {606, {"H.DFT"}}, {607, pictures},
+        {792, {"E.TGA"}}, {793, {"F.SLD"}},
+        {795, {"G.RND"}}, {832, {"I.EPS"}},
+        {836, {"A.DPI"}}, {840, pictures},
+        {863, {"I.EPS"}},
+    };
+    for (const field_case& c : cases) {
+        SCOPED_TRACE(c.field);
+        file_dialog(5, 0, c.field);
+        std::vector<std::string> files;
+        for (int e = 1; e < file_entry_count; ++e) files.push_back(file_entries[e]);
+        EXPECT_EQ(files, c.files);
+    }
 }
 
 TEST(EnterDir, CutsAndExtends) {

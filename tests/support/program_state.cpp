@@ -67,7 +67,7 @@ std::vector<state_block>& program_state() {
                    max_zoom, driver_level, driver_draws_circles));
         add(blocks(plane_buffers, row_pixels, byte_rows, last_row_read));
         add(blocks(file_entries, file_entry_flags, file_entry_count, file_first_row, listed_dir,
-                   listed_mask, listing_current, dialog_answer));
+                   listed_mask, listing_current, listing_shows_drives, dialog_answer));
         add(blocks(active_text_field, text_sel_start, text_sel_end, keep_menu_image));
         add(blocks(menu_items, menu_item_count, menu_defs, menu_def_count, menu_refs,
                    menu_ref_count, string_table, string_count, string_pool, string_pool_fill,
