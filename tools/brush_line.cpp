@@ -19,15 +19,17 @@ int16_t sign(int v) {
 template <class Dab>
 void walk_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t step, Dab dab) {
     dab(x0, y0, 0, 0);
-    int16_t dx = word(std::abs(x1 - x0)), dy = word(std::abs(y1 - y0));
+    // The distances and the error term in 32 bits: a line between any two
+    // 16-bit points, however long, is walked whole.
+    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     int16_t sx = sign(x1 - x0), sy = sign(y1 - y0);
     bool steep = dy > dx;
     if (steep) {
-        int16_t t = dx;
+        int t = dx;
         dx = dy;
         dy = t;
     }
-    int16_t err = word(2 * dy - dx);
+    int err = 2 * dy - dx;
     int16_t n = (drawing_flags & flag_spray) ? spray_density : int16_t{0};
     int16_t count = 0;
     int16_t x = x0, y = y0;
@@ -57,9 +59,9 @@ void walk_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t step, Dab
             } else {
                 y = word(y + sy);
             }
-            err = word(err - 2 * dx);
+            err -= 2 * dx;
         }
-        err = word(err + 2 * dy);
+        err += 2 * dy;
     }
     dab(x, y, 0, 0);
 }

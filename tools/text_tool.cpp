@@ -28,10 +28,21 @@ void text_along(const char* text, int16_t x0, int16_t y0, int16_t& x1, int16_t y
     draw_text_along(text, x0, y0, x1, y1, char_width, char_height, flags, brush);
 }
 
-void text_preview(const char* text, int16_t x0, int16_t y0, int16_t& x1, int16_t y1,
-                  int16_t flags) {
-    text_along(text, x0, y0, x1, y1, flags, 0);
-    draw_box(x1, y0, word(x1 + char_width), word(y0 + char_height));
+// Coordinates past the 16-bit range stop at its end rather than wrap.
+int16_t saturated_sum(int16_t a, int16_t b) {
+    const int sum = a + b;
+    return sum > INT16_MAX ? INT16_MAX : sum < INT16_MIN ? INT16_MIN : static_cast<int16_t>(sum);
+}
+
+// The text along the baseline to `along` and the text cursor after it;
+// returns where the text ends. Drawn again with the same `along` it erases
+// itself exactly, whatever the text's end.
+int16_t text_preview(const char* text, int16_t x0, int16_t y0, int16_t along, int16_t y1,
+                     int16_t flags) {
+    int16_t end = along;
+    text_along(text, x0, y0, end, y1, flags, 0);
+    draw_box(end, y0, saturated_sum(end, char_width), saturated_sum(y0, char_height));
+    return end;
 }
 
 }  // namespace
@@ -50,12 +61,15 @@ int16_t enter_text(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, char* tex
     drv_set_pattern(0xFFFF);
     size_t n = std::strlen(text);
     int16_t last_key = 0;
+    // Each preview runs along the baseline to where the last one ended.
+    int16_t along = x1;
     for (;;) {
-        text_preview(text, x0, y0, x1, y1, flags);
+        along = x1;
+        x1 = text_preview(text, x0, y0, along, y1, flags);
         if (last_key == key_enter || n >= text_limit) break;
         while (!key_waiting()) {
         }
-        text_preview(text, x0, y0, x1, y1, flags);
+        text_preview(text, x0, y0, along, y1, flags);
         uint16_t key = bios_read_key();
         uint8_t character = static_cast<uint8_t>(key & 0xFF);
         last_key = character != 0 ? int16_t{character} : word(0x100 + (key >> 8));
@@ -67,7 +81,7 @@ int16_t enter_text(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, char* tex
             text[n] = 0;
         }
     }
-    text_preview(text, x0, y0, x1, y1, flags);
+    text_preview(text, x0, y0, along, y1, flags);
     return 0;
 }
 

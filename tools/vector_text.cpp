@@ -43,6 +43,25 @@ fixed_point plus(fixed_point p, int64_t a, fixed_point u, int64_t b, fixed_point
     return {wrap(p.x + a * u.x + b * v.x), wrap(p.y + a * u.y + b * v.y)};
 }
 
+// Whether p + a U + b V lies within the 16-bit pixel coordinates, unwrapped.
+bool within(fixed_point p, int64_t a, fixed_point u, int64_t b, fixed_point v) {
+    const int64_t x = p.x + a * u.x + b * v.x, y = p.y + a * u.y + b * v.y;
+    return x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX;
+}
+
+// A character whose strokes or end would pass the coordinates' range
+// would wrap round to the other side of the picture: it and the rest of
+// the text are cut instead.
+bool character_fits(fixed_point p, int32_t at, int32_t advance, fixed_point u, fixed_point v) {
+    if (!within(p, advance, u, 0, v) || !within(p, 0, u, 1, v)) return false;
+    const int32_t count = at >= 0 ? font_glyphs[at] & 0xFF : 0;
+    for (int32_t k = 1; k < count; ++k) {
+        const uint16_t point = font_glyphs[at + k];
+        if (!within(p, six_bits(point >> 7), u, six_bits(point), v)) return false;
+    }
+    return true;
+}
+
 void stroke(fixed_point from, fixed_point to, int16_t brush) {
     if (brush != 0) {
         brush_line(pixel(from.x), pixel(from.y), pixel(to.x), pixel(to.y), brush, cycle_step);
@@ -87,11 +106,10 @@ void draw_text_along(const char* text, int16_t& x0, int16_t& y0, int16_t& x1, in
     const fixed_point start = p;
     for (size_t i = 0; i < n; ++i) {
         const int32_t at = glyph_start(static_cast<unsigned char>(text[i]));
-        int32_t advance = font_height;
+        const int32_t advance = at >= 0 ? font_glyphs[at] >> 8 : font_height;
+        if (!character_fits(p, at, advance, u, v)) break;
         if (at >= 0) {
-            const uint16_t head = font_glyphs[at];
-            advance = head >> 8;
-            const int32_t count = head & 0xFF;
+            const int32_t count = font_glyphs[at] & 0xFF;
             fixed_point q = plus(p, 0, u, 1, v);
             for (int32_t k = 1; k < count; ++k) {
                 const uint16_t point = font_glyphs[at + k];
