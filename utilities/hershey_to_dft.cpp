@@ -9,8 +9,10 @@
 // and y is turned upward with the baseline B (9) at y = 1. The design height
 // is the cap height C (21) scaled. Every point must fit the DFT's 6-bit
 // range: a glyph that does not is told in one line, and then nothing is
-// written. Exit status 0 when the font is written, 1 when it is refused, 2
-// for a bad command line.
+// written. A glyph with strokes advances at least as far as they reach
+// across, and at least one unit. Exit status 0 when the font is written, 1
+// when it is refused, 2 for a bad command line.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -103,9 +105,10 @@ bool fits(long v) {
 bool convert_glyph(const std::string& text, int code, const mapping& m,
                    std::vector<uint16_t>& words) {
     const int left = coordinate(text[0]);
-    const long advance = scaled(coordinate(text[1]) - left, m);
+    long advance = scaled(coordinate(text[1]) - left, m);
     std::vector<uint16_t> points;
-    bool pen = false;
+    bool pen = false, strokes = false;
+    long least = 0, most = 0;
     std::string fault;
     for (size_t i = 2; i + 1 < text.size() && fault.empty(); i += 2) {
         if (text[i] == ' ' && text[i + 1] == 'R') {
@@ -120,8 +123,14 @@ bool convert_glyph(const std::string& text, int code, const mapping& m,
         }
         points.push_back(
             static_cast<uint16_t>((pen ? 0x8000 : 0) | ((x & 0x3F) << 7) | (y & 0x3F)));
+        least = points.size() == 1 ? x : std::min(least, x);
+        most = points.size() == 1 ? x : std::max(most, x);
+        strokes = strokes || pen;
         pen = true;
     }
+    // Bounds narrower than the strokes, or none at all, would let the next
+    // glyph start on this one or not move the text on.
+    if (strokes) advance = std::max({advance, most - least, 1L});
     if (fault.empty() && (advance < 0 || advance > 255))
         fault = "advance " + std::to_string(advance) + " outside 0..255";
     if (fault.empty() && points.size() > static_cast<size_t>(most_points))

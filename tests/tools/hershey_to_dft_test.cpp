@@ -66,6 +66,38 @@ TEST(HersheyToDft, GlyphsBecomeWordsMeasuredFromTheLeftWithYUpward) {
     }
 }
 
+// A glyph whose strokes are wider than its bounds, or a bar between bounds
+// of no width, would let the next glyph start on it or not move on at all:
+// a glyph with strokes advances at least its strokes' width, and one unit.
+TEST(HersheyToDft, AGlyphWithStrokesAdvancesAtLeastItsWidth) {
+    temporary_directory dir;
+    struct advance_case {
+        const char* glyph;  // bounds and points after the count of pairs
+        int advance;
+    };
+    const advance_case cases[] = {
+        {"RRR>Rf", 1},    // a bar from y = -20 to 20 at x = 0, bounds 0 to 0
+        {"PTMRWR", 10},   // bounds -2 to 2, a stroke from x = -5 to 5
+        {"NVLRXR", 12},   // bounds -4 to 4, a stroke from x = -6 to 6
+        {"JZMRWR", 16},   // bounds wider than the stroke: kept
+        {"RRRR R", 0},    // a point without a stroke, bounds 0 to 0: kept
+        {"RRRRRRRR", 1},  // a stroke of no length: a dot, one unit on
+    };
+    for (const advance_case& c : cases) {
+        SCOPED_TRACE(c.glyph);
+        const std::string pairs = std::to_string(std::string(c.glyph).size() / 2);
+        dir.write("face.jhf",
+                  "12345" + std::string(3 - pairs.size(), ' ') + pairs + c.glyph + "\n");
+        std::filesystem::remove(dir.file("FACE.DFT"));
+        run_output r = run(dir, "'" + dir.file("face.jhf") + "' '" + dir.file("FACE.DFT") + "'");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string font = dir.read("FACE.DFT");
+        ASSERT_GE(font.size(), 268u);
+        // The space's glyph is the first of the glyph words, at offset 266.
+        EXPECT_EQ(static_cast<unsigned char>(font[267]), c.advance);
+    }
+}
+
 TEST(HersheyToDft, AGlyphOutsideTheRangeIsToldAndNothingIsWritten) {
     temporary_directory dir;
     // '"' reaches x = 17 - (-17) = 34; '#' lies 1 + 9 - 43 = -33 below.

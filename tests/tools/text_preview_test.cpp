@@ -157,4 +157,20 @@ TEST_F(text_preview_test, TextBeyondTheCoordinatesIsCutNotWrapped) {
     }
 }
 
+// A text of glyphs that do not advance ends where it starts: placed, its
+// baseline has no length, nothing is drawn and no preview stays behind.
+TEST_F(text_preview_test, AZeroLengthBaselineAfterTypingLeavesNothing) {
+    brush_shape = brush_pixel;
+    for (const char* keys : {"-\r", "---\r"}) {
+        SCOPED_TRACE(keys);
+        std::vector<input_step> steps = typing(keys);
+        steps.insert(steps.end(), {release(), move_to(200, 150), press(2), release()});
+        player_.play(steps);
+        start_at(100, 100, 2);
+        run_tool(2025);
+        EXPECT_TRUE(player_.finished());
+        EXPECT_EQ(painted().size(), 0u);
+    }
+}
+
 }  // namespace

@@ -320,4 +320,31 @@ TEST_F(VectorText, EachInstalledFontDrawsItsWholeAlphabet) {
     }
 }
 
+// In each shipped font a glyph with strokes moves the text on at least as
+// far as its strokes reach across, and at least one unit: typed first, no
+// glyph leaves the baseline without length.
+TEST_F(VectorText, EachInstalledGlyphWithStrokesAdvancesAtLeastItsWidth) {
+    const char* fonts[] = {"DEFAULT", "ROMAN", "ITALIC", "SCRIPT", "GOTHIC", "SYMBOLS"};
+    for (const char* name : fonts) {
+        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/" + name + ".DFT",
+                                   dir.file(std::string(name) + ".DFT"));
+        ASSERT_EQ(load(name), 0) << name;
+        for (int code = 33; code < 127; ++code) {
+            const int at = font_index[code];
+            ASSERT_GE(at, 0) << name << " " << code;
+            const uint16_t head = font_glyphs[at];
+            int least = 0, most = 0, strokes = 0;
+            for (int k = 1; k < (head & 0xFF); ++k) {
+                const uint16_t point = font_glyphs[at + k];
+                const int x = ((point >> 7) & 0x3F) - ((point & 0x1000) ? 64 : 0);
+                least = k == 1 ? x : std::min(least, x);
+                most = k == 1 ? x : std::max(most, x);
+                strokes += (point & 0x8000) ? 1 : 0;
+            }
+            if (strokes == 0) continue;
+            EXPECT_GE(head >> 8, std::max(most - least, 1)) << name << " '" << char(code) << "'";
+        }
+    }
+}
+
 }  // namespace
