@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/dos/dos_critical_error.h"
+#include "platform/dos/dos_fault_injection.h"
 
 namespace {
 
@@ -17,14 +20,108 @@ constexpr uint32_t search_magic = 0x5A505346;  // "ZPSF"
 
 enum : uint8_t { phase_dot = 0, phase_dot_dot = 1, phase_names = 2, phase_done = 3 };
 
-// Names are gathered a few at a time, smallest first, so a search needs no memory
-// beyond this table however large the directory is.
-constexpr int batch_size = 16;
-
 struct candidate {
-    char name[dos_name_room];  // DOS name
-    char host[dos_name_room];  // the host entry a look-up of that name opens
+    char name[dos_name_room];       // DOS name
+    char host[dos_host_name_room];  // the host entry a look-up of that name opens
 };
+
+// One reading of a host directory: its DOS names in byte order, each with the
+// host entry a look-up of that name opens. A search reads its directory once
+// and walks the reading, unless the directory changes meanwhile.
+struct reading {
+    uint32_t id = 0;  // 0: free
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified = {};
+    timespec changed = {};
+    uint64_t generation = 0;
+    uint64_t used = 0;
+    std::vector<candidate> names;
+};
+
+constexpr int reading_count = 4;  // searches that interleave keep their readings
+reading readings[reading_count];
+uint32_t last_reading_id = 0;
+uint64_t change_generation = 0;
+uint64_t reading_uses = 0;
+int readings_made = 0;
+
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool still_true(const reading& r, const struct stat& st) {
+    return r.id != 0 && r.device == st.st_dev && r.inode == st.st_ino &&
+           same_time(r.modified, st.st_mtim) && same_time(r.changed, st.st_ctim) &&
+           r.generation == change_generation;
+}
+
+// Among host names of one DOS name the exact one wins, then the first in byte
+// order, as look-ups choose.
+bool comes_first(const candidate& a, const candidate& b) {
+    const int by_name = std::strcmp(a.name, b.name);
+    if (by_name != 0) return by_name < 0;
+    const bool a_exact = std::strcmp(a.host, a.name) == 0;
+    const bool b_exact = std::strcmp(b.host, b.name) == 0;
+    if (a_exact != b_exact) return a_exact;
+    return std::strcmp(a.host, b.host) < 0;
+}
+
+int read_directory(const dos_path_info& path, const struct stat& st, reading& r) {
+    const int fd = openat(path.directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        const int error = errno;
+        if (fd >= 0) close(fd);
+        return dos_code_for_errno(error, dos_transfer::read, path.drive, dos_error_path_not_found);
+    }
+    ++readings_made;
+    r.names.clear();
+    candidate c;
+    while (const dirent* entry = readdir(dir)) {
+        if (!dos_name_of_host(entry->d_name, c.name)) continue;  // also skips . and ..
+        std::strcpy(c.host, entry->d_name);
+        r.names.push_back(c);
+    }
+    closedir(dir);
+    std::sort(r.names.begin(), r.names.end(), comes_first);
+    const auto end = std::unique(
+        r.names.begin(), r.names.end(),
+        [](const candidate& a, const candidate& b) { return std::strcmp(a.name, b.name) == 0; });
+    r.names.erase(end, r.names.end());
+    r.id = ++last_reading_id == 0 ? ++last_reading_id : last_reading_id;
+    r.device = st.st_dev;
+    r.inode = st.st_ino;
+    r.modified = st.st_mtim;
+    r.changed = st.st_ctim;
+    r.generation = change_generation;
+    return dos_ok;
+}
+
+// The reading a search walks: its own while the directory is as it was, else
+// a new one, in the place used longest ago.
+int reading_for(const dos_path_info& path, dos_find_state& state, const reading** out) {
+    struct stat st;
+    if (fstat(path.directory_fd, &st) != 0) {
+        return dos_code_for_errno(errno, dos_transfer::read, path.drive, dos_error_path_not_found);
+    }
+    reading* oldest = &readings[0];
+    for (reading& r : readings) {
+        if (state.reading != 0 && r.id == state.reading && still_true(r, st)) {
+            r.used = ++reading_uses;
+            *out = &r;
+            return dos_ok;
+        }
+        if (r.used < oldest->used) oldest = &r;
+    }
+    oldest->id = 0;
+    const int code = read_directory(path, st, *oldest);
+    if (code != dos_ok) return code;
+    oldest->used = ++reading_uses;
+    state.reading = oldest->id;
+    *out = oldest;
+    return dos_ok;
+}
 
 int32_t clamp_size(off_t size) {
     return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
@@ -34,50 +131,6 @@ void give(dos_find_data* found, const char* name, uint8_t attributes, int32_t si
     std::strcpy(found->name, name);
     found->attributes = attributes;
     found->size = size;
-}
-
-// Keeps the batch sorted and holding the smallest names; among host names of one
-// DOS name the exact one wins, then the first in byte order, as look-ups choose.
-void offer(candidate* batch, int* count, const char* name, const char* host) {
-    int at = 0;
-    while (at < *count && std::strcmp(batch[at].name, name) < 0) ++at;
-    if (at < *count && std::strcmp(batch[at].name, name) == 0) {
-        candidate& same = batch[at];
-        const bool held_exact = std::strcmp(same.host, same.name) == 0;
-        if (std::strcmp(host, name) == 0 || (!held_exact && std::strcmp(host, same.host) < 0)) {
-            std::strcpy(same.host, host);
-        }
-        return;
-    }
-    if (at == batch_size) return;
-    const int kept = *count < batch_size ? *count : batch_size - 1;
-    for (int k = kept; k > at; --k) batch[k] = batch[k - 1];
-    std::strcpy(batch[at].name, name);
-    std::strcpy(batch[at].host, host);
-    if (*count < batch_size) ++*count;
-}
-
-// 0 with *count names in the batch, or the code of a directory that cannot be read.
-int gather(const dos_path_info& path, const char* pattern11, const dos_find_state& state,
-           candidate* batch, int* count) {
-    *count = 0;
-    const int fd = openat(path.directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (dir == nullptr) {
-        const int error = errno;
-        if (fd >= 0) close(fd);
-        return dos_code_for_errno(error, dos_transfer::read, path.drive, dos_error_path_not_found);
-    }
-    char name[dos_name_room];
-    while (const dirent* entry = readdir(dir)) {
-        if (!dos_name_of_host(entry->d_name, name)) continue;  // also skips . and ..
-        if (std::strcmp(name, state.last) <= 0) continue;
-        if (name[0] == '.' && (state.mask & dos_attribute_hidden) == 0) continue;
-        if (!dos_name_matches(pattern11, name)) continue;
-        offer(batch, count, name, entry->d_name);
-    }
-    closedir(dir);
-    return dos_ok;
 }
 
 // The attributes of a host entry, or false when it is not to be listed.
@@ -123,21 +176,26 @@ int advance(dos_find_data* found) {
             return dos_ok;
         }
     }
-    for (;;) {
-        candidate batch[batch_size];
-        int count = 0;
-        const int listed = gather(path, pattern11, state, batch, &count);
-        if (dos_is_device_fault(listed)) return listed;
-        for (int k = 0; k < count; ++k) {
-            std::strcpy(state.last, batch[k].name);
+    const reading* r = nullptr;
+    const int listed = reading_for(path, state, &r);
+    if (dos_is_device_fault(listed)) return listed;
+    if (listed == dos_ok) {
+        // The first name after the last one given.
+        auto at = std::upper_bound(
+            r->names.begin(), r->names.end(), state.last,
+            [](const char* last, const candidate& c) { return std::strcmp(last, c.name) < 0; });
+        for (; at != r->names.end(); ++at) {
+            const candidate& c = *at;
+            std::strcpy(state.last, c.name);
+            if (c.name[0] == '.' && (state.mask & dos_attribute_hidden) == 0) continue;
+            if (!dos_name_matches(pattern11, c.name)) continue;
             uint8_t attributes = 0;
             int32_t size = 0;
-            if (describe(path, batch[k], state.mask, &attributes, &size)) {
-                give(found, batch[k].name, attributes, size);
+            if (describe(path, c, state.mask, &attributes, &size)) {
+                give(found, c.name, attributes, size);
                 return dos_ok;
             }
         }
-        if (count < batch_size) break;
     }
     state.phase = phase_done;
     return dos_error_no_more_files;
@@ -175,9 +233,18 @@ int dos_find_first(const char* pattern, uint8_t attribute_mask, dos_find_data* f
     state.mask = attribute_mask;
     state.phase = phase_dot;
     state.last[0] = '\0';
+    state.reading = 0;  // a new search reads its directory afresh
     code = dos_with_retries(dos_transfer::read, [&] { return advance(found); });
     if (code == dos_error_no_more_files) code = dos_error_file_not_found;
     return finish(code);
+}
+
+int dos_directory_readings() {
+    return readings_made;
+}
+
+void dos_note_directory_change() {
+    ++change_generation;
 }
 
 int dos_find_next(dos_find_data* found) {

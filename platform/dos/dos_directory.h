@@ -25,6 +25,7 @@ struct dos_find_state {
     uint8_t phase;
     char pattern[dos_path_room];  // "C:\ART\*.DPI"
     char last[dos_name_room];     // the name given last
+    uint32_t reading;             // the reading of the directory it walks
 };
 
 struct dos_find_data {
@@ -42,3 +43,8 @@ int dos_find_first(const char* pattern, uint8_t attribute_mask, dos_find_data* f
 
 // 0 with the next entry, or 18 when there are no more.
 int dos_find_next(dos_find_data* found);
+
+// ---- For the DOS service files only ----
+
+// The program changed a directory: searches read theirs again.
+void dos_note_directory_change();

@@ -24,6 +24,9 @@ void dos_use_unnamed_files(bool allowed);
 // that a benchmark can tell what they cost.
 void dos_sync_saves(bool on);
 
+// How many times directory searches have read a host directory.
+int dos_directory_readings();
+
 // Handles and buffered streams open now, so that a test can tell a leak.
 int dos_handles_open();
 int dos_streams_open();

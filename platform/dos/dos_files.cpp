@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_fault_injection.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/machine_activity.h"
@@ -186,6 +187,7 @@ namespace {
 // Creation with one of the two attempts: truncate an existing file, or
 // refuse one.
 int create_with(const char* path, int (*attempt)(const char*, dos_path_info&, int*)) {
+    dos_note_directory_change();
     if (int code = 0; service_fails(dos_service::create, &code)) {
         return dos_fail(code);
     }
@@ -328,6 +330,7 @@ int dos_close(int handle) {
 }
 
 int dos_delete(const char* path) {
+    dos_note_directory_change();
     if (int code = 0; service_fails(dos_service::remove, &code)) {
         return dos_fail(code);
     }
@@ -349,6 +352,7 @@ int dos_delete(const char* path) {
 }
 
 int dos_rename(const char* from, const char* to) {
+    dos_note_directory_change();
     if (int code = 0; service_fails(dos_service::rename, &code)) {
         return dos_fail(code);
     }
@@ -368,6 +372,7 @@ int dos_rename(const char* from, const char* to) {
 }
 
 int dos_replace(const char* from, const char* to) {
+    dos_note_directory_change();
     if (int code = 0; service_fails(dos_service::rename, &code)) {
         return dos_fail(code);
     }

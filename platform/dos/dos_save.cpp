@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/dos/dos_critical_error.h"
+#include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_fault_injection.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
@@ -251,6 +252,7 @@ void dos_sync_saves(bool on) {
 }
 
 dos_stream* dos_begin_save(const char* target) {
+    dos_note_directory_change();
     if (int code = 0; (count_machine_work(), dos_fault_due(dos_service::create, &code))) {
         dos_set_last_error(code);
         return nullptr;
@@ -299,6 +301,7 @@ dos_stream* dos_begin_save(const char* target) {
 }
 
 dos_save_end dos_end_save(dos_stream* stream, bool written) {
+    dos_note_directory_change();
     if (!save.active || stream != save.stream) {
         dos_fclose(stream);
         return dos_save_end::not_written;

@@ -14,6 +14,7 @@
 
 #include "platform/dos/dos_critical_error.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_fault_injection.h"
 #include "platform/dos/dos_files.h"
 
 namespace {
@@ -227,6 +228,29 @@ TEST_F(dos_directory_test, many_entries_come_in_order_each_once) {
     EXPECT_EQ(names_of("MANY\\F*.*", with_dirs), expected);
     EXPECT_EQ(names_of("MANY\\D*.*", normal), names{"DZ.DPI"});
     EXPECT_EQ(names_of("MANY\\D*.*", with_dirs).size(), 41u);
+}
+
+// A search reads its directory once, however many entries it gives, so that
+// listing a folder costs time in proportion to its size; what the program
+// itself creates or deletes meanwhile still shows up, or goes, in its place.
+TEST_F(dos_directory_test, a_search_reads_its_directory_once) {
+    fs::create_directory(base / "c/Big");
+    for (int i = 0; i < 300; ++i) put("c/Big/F" + std::to_string(1000 + i) + ".DPI", "x");
+    const int before = dos_directory_readings();
+    EXPECT_EQ(names_of("BIG\\*.*", with_dirs).size(), 2u + 300u);
+    EXPECT_EQ(dos_directory_readings() - before, 1);
+
+    dos_find_data found;
+    ASSERT_EQ(dos_find_first("BIG\\F*.DPI", normal, &found), 0);
+    EXPECT_STREQ(found.name, "F1000.DPI");
+    const int h = dos_create("BIG\\F1000A.DPI");
+    ASSERT_GE(h, 0);
+    dos_close(h);
+    ASSERT_EQ(dos_delete("BIG\\F1001.DPI"), 0);
+    ASSERT_EQ(dos_find_next(&found), 0);
+    EXPECT_STREQ(found.name, "F1000A.DPI");
+    ASSERT_EQ(dos_find_next(&found), 0);
+    EXPECT_STREQ(found.name, "F1002.DPI");
 }
 
 }  // namespace
