@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/dos/dos_critical_error.h"
 #include "platform/presenter.h"
 
 namespace {
@@ -41,6 +42,7 @@ void bios_keyboard_reset() {
 }
 
 uint16_t bios_read_key() {
+    dos_input_read();
     while (bios_buffer_empty()) current_presenter().keyboard_polled();
     uint16_t key = keyboard.ring[keyboard.head];
     keyboard.head = (keyboard.head + 1) % ring_size;
@@ -50,6 +52,7 @@ uint16_t bios_read_key() {
 }
 
 bool bios_key_waiting(uint16_t* key) {
+    dos_input_read();
     current_presenter().keyboard_polled();
     if (bios_buffer_empty()) return false;
     if (key) *key = keyboard.ring[keyboard.head];

@@ -6,6 +6,7 @@
 #include "platform/bios/bios_keyboard.h"
 #include "platform/chart/chart_display.h"
 #include "platform/chart/chart_operations.h"
+#include "platform/dos/dos_critical_error.h"
 #include "platform/presenter.h"
 
 namespace {
@@ -141,6 +142,7 @@ void chart_pointer_entry(far_call_registers& registers) {
             put_long(pointer.block, 3, pointer.extents.y_max);
             break;
         case ptr_op_read:
+            dos_input_read();
             current_presenter().pointer_polled();
             read_pointer();
             put_long(pointer.block, 0,

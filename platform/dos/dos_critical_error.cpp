@@ -9,12 +9,20 @@ constexpr int allowed_answers = 0x18;  // fail and retry
 
 dos_critical_handler installed_handler = nullptr;
 bool inside_handler = false;
+bool given_up[256] = {};  // by drive number
 int last_error = dos_ok;
 
 }  // namespace
 
 void dos_set_critical_handler(dos_critical_handler handler) {
     installed_handler = handler;
+    dos_input_read();
+}
+
+void dos_input_read() {
+    // The handler's own question reads input; its answer still holds.
+    if (inside_handler) return;
+    for (bool& drive : given_up) drive = false;
 }
 
 int dos_last_error() {
@@ -78,13 +86,17 @@ bool dos_retry_after_fault(int fault, dos_transfer transfer, int* retries) {
         return false;
     }
     const int drive = (fault >> 8) & 0xFF;
+    if (given_up[drive]) return false;
     const int high = allowed_answers | (transfer == dos_transfer::write ? 1 : 0);
     const auto device_error = static_cast<uint16_t>((high << 8) | drive);
     const auto error_code = static_cast<uint16_t>(fault & 0xFF);
     inside_handler = true;
     const int answer = installed_handler(device_error, error_code);
     inside_handler = false;
-    if (answer != dos_answer_retry) return false;
+    if (answer != dos_answer_retry) {
+        given_up[drive] = true;
+        return false;
+    }
     ++*retries;
     return true;
 }

@@ -47,6 +47,12 @@ using dos_critical_handler = int (*)(uint16_t device_error, uint16_t error_code)
 // nullptr removes the handler: device faults then fail at once with 0x53.
 void dos_set_critical_handler(dos_critical_handler handler);
 
+// Once the handler has given up on a drive, further faults of that drive fail
+// at once without asking, until the program reads input again (the keyboard
+// and the pointer tell it here): one question for each operation the user
+// started, however many DOS calls it makes.
+void dos_input_read();
+
 // The code of the last failed DOS service; successes leave it as it was.
 int dos_last_error();
 

@@ -80,6 +80,7 @@ void dos_reset(const char* start_directory) {
     // short and the save says so, rather than the program being stopped.
     signal(SIGXFSZ, SIG_IGN);
     dos_forget_save();
+    dos_input_read();
     dos_use_unnamed_files(true);
     dos_sync_saves(true);
     dos_clear_faults();

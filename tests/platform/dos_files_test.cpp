@@ -509,6 +509,24 @@ TEST_F(dos_files_test, every_drive_access_goes_through_the_handler) {
     }
 }
 
+TEST_F(dos_files_test, a_drive_given_up_fails_at_once_until_input_is_read) {
+    ASSERT_TRUE(dos_map_drive('E', (base / "missing").c_str()));
+    start_log({3});
+    dos_find_data found;
+    EXPECT_EQ(dos_find_first("E:\\*.*", 0x10, &found), 0x53);
+    EXPECT_EQ(dos_open("E:\\PIC.DPI", dos_open_read), -1);
+    EXPECT_EQ(dos_last_error(), 0x53);
+    EXPECT_EQ(dos_create("E:\\PIC.DPI"), -1);
+    EXPECT_EQ(handler_state.calls, 1);
+    // Another drive is asked about as before.
+    ASSERT_TRUE(dos_map_drive('F', (base / "missing").c_str()));
+    EXPECT_EQ(dos_open("F:\\PIC.DPI", dos_open_read), -1);
+    EXPECT_EQ(handler_state.calls, 2);
+    dos_input_read();
+    EXPECT_EQ(dos_open("E:\\PIC.DPI", dos_open_read), -1);
+    EXPECT_EQ(handler_state.calls, 3);
+}
+
 TEST_F(dos_files_test, retry_succeeds_once_the_drive_is_ready) {
     ASSERT_TRUE(dos_map_drive('E', (base / "missing").c_str()));
     start_log({1}, base / "missing");
