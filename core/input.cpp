@@ -87,7 +87,14 @@ bool key_waiting() {
     return bios_key_waiting(nullptr);
 }
 
+bool key_awaited() {
+    current_presenter().input_awaited();
+    return bios_key_waiting(nullptr);
+}
+
 void poll_input(int16_t mode) {
+    // Every poll of the pointer and keys is a wait for input.
+    current_presenter().input_awaited();
     int32_t x = 0, y = 0, buttons = 0;
     ptr_read(x, y, buttons);
     pointer_buttons = static_cast<int16_t>(buttons & 0xFFFF);

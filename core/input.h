@@ -49,5 +49,9 @@ void poll_input(int16_t mode);
 int16_t wait_event(int16_t mode);
 void wait_release();
 void follow_pointer(bool force);
-// Whether a key waits in the keyboard buffer, without taking it.
+// Whether a key waits in the keyboard buffer, without taking it: the key
+// test of a long piece of work.
 bool key_waiting();
+// The same test where the program waits for nothing but a key (the title,
+// a text being typed).
+bool key_awaited();

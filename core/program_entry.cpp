@@ -129,7 +129,7 @@ void show_title() {
     load_picture_file(area, name, load_centred);
 
     // The key that ends the wait stays in the buffer for the main loop.
-    while (dos_clock_ms() / 1000 < title_seconds && !key_waiting()) {
+    while (dos_clock_ms() / 1000 < title_seconds && !key_awaited()) {
     }
 
     for (int i = 0; i < 16; ++i) palette[i] = interface_colours[i];

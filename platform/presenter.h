@@ -10,6 +10,10 @@ public:
     virtual ~presenter() = default;
     // The program reads the pointer (chart pointer operation 2).
     virtual void pointer_polled() {}
+    // The program is at one of its waits for input (for an event, in a menu,
+    // for a key): what it did before is finished. Its next keyboard poll is
+    // that wait's.
+    virtual void input_awaited() {}
     // The program asks the BIOS whether a key is waiting, or waits for one.
     virtual void keyboard_polled() {}
     // The program's pacing call (chart display operation 24).

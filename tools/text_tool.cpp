@@ -67,7 +67,7 @@ int16_t enter_text(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, char* tex
         along = x1;
         x1 = text_preview(text, x0, y0, along, y1, flags);
         if (last_key == key_enter || n >= text_limit) break;
-        while (!key_waiting()) {
+        while (!key_awaited()) {
         }
         text_preview(text, x0, y0, along, y1, flags);
         uint16_t key = bios_read_key();

@@ -43,7 +43,10 @@ void bios_keyboard_reset() {
 
 uint16_t bios_read_key() {
     dos_input_read();
-    while (bios_buffer_empty()) current_presenter().keyboard_polled();
+    while (bios_buffer_empty()) {
+        current_presenter().input_awaited();
+        current_presenter().keyboard_polled();
+    }
     uint16_t key = keyboard.ring[keyboard.head];
     keyboard.head = (keyboard.head + 1) % ring_size;
     ++keyboard.keys_read;

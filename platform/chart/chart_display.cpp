@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/chart/chart_operations.h"
-#include "platform/machine_activity.h"
 #include "platform/presenter.h"
 
 namespace {
@@ -230,7 +229,6 @@ void chart_display_entry(far_call_registers& registers) {
     }
     int16_t* w = display.block;
     if (w == nullptr) return;
-    if (registers.ax != op_wait) count_machine_work();
     switch (registers.ax) {
         case op_query:
             query(w);

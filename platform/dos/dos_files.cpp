@@ -10,7 +10,6 @@
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_fault_injection.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/machine_activity.h"
 
 namespace {
 
@@ -117,7 +116,6 @@ int attempt_create_new(const char* name, dos_path_info& path, int* fd) {
 
 // Every service is work of the program's, and a test may make it fail.
 bool service_fails(dos_service service, int* code) {
-    count_machine_work();
     return dos_fault_due(service, code);
 }
 

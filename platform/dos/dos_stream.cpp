@@ -5,7 +5,6 @@
 #include "platform/dos/dos_critical_error.h"
 #include "platform/dos/dos_fault_injection.h"
 #include "platform/dos/dos_files.h"
-#include "platform/machine_activity.h"
 
 namespace {
 
@@ -169,7 +168,6 @@ int dos_streams_open() {
 }
 
 dos_stream* dos_fopen(const char* path, const char* mode, int32_t buffer_size) {
-    count_machine_work();
     bool reading = false;
     bool plus = false;
     bool text = false;
@@ -210,7 +208,6 @@ dos_stream* dos_fopen(const char* path, const char* mode, int32_t buffer_size) {
 }
 
 int dos_fclose(dos_stream* stream) {
-    count_machine_work();
     if (!valid(stream)) return dos_eof;
     bool ok = stream->state != direction::writing || write_out(stream);
     if (dos_close(stream->handle) != 0) ok = false;
@@ -219,13 +216,11 @@ int dos_fclose(dos_stream* stream) {
 }
 
 int dos_fgetc(dos_stream* stream) {
-    count_machine_work();
     if (!valid(stream)) return dos_eof;
     return read_char(stream);
 }
 
 char* dos_fgets(char* text, int room, dos_stream* stream) {
-    count_machine_work();
     if (text == nullptr || room <= 0 || !valid(stream)) return nullptr;
     int n = 0;
     while (n < room - 1) {
@@ -242,7 +237,6 @@ char* dos_fgets(char* text, int room, dos_stream* stream) {
 }
 
 size_t dos_fread(void* data, size_t size, size_t count, dos_stream* stream) {
-    count_machine_work();
     if (data == nullptr || size == 0 || count == 0 || !valid(stream)) return 0;
     if (count > SIZE_MAX / size) {
         stream->failed = true;
@@ -275,7 +269,6 @@ size_t dos_fread(void* data, size_t size, size_t count, dos_stream* stream) {
 }
 
 size_t dos_fwrite(const void* data, size_t size, size_t count, dos_stream* stream) {
-    count_machine_work();
     if (data == nullptr || size == 0 || count == 0 || !valid(stream)) return 0;
     if (count > SIZE_MAX / size) {
         stream->failed = true;
@@ -303,14 +296,12 @@ size_t dos_fwrite(const void* data, size_t size, size_t count, dos_stream* strea
 }
 
 int dos_fputc(int c, dos_stream* stream) {
-    count_machine_work();
     if (!valid(stream)) return dos_eof;
     const auto byte = static_cast<unsigned char>(c);
     return write_char(stream, byte) ? byte : dos_eof;
 }
 
 int dos_fputs(const char* text, dos_stream* stream) {
-    count_machine_work();
     if (text == nullptr || !valid(stream)) return dos_eof;
     for (const char* c = text; *c != '\0'; ++c) {
         if (!write_char(stream, static_cast<unsigned char>(*c))) return dos_eof;
@@ -319,7 +310,6 @@ int dos_fputs(const char* text, dos_stream* stream) {
 }
 
 int dos_fseek(dos_stream* stream, int32_t offset, int whence) {
-    count_machine_work();
     if (!valid(stream)) return -1;
     if (whence == dos_seek_current) {
         const int32_t here = dos_ftell(stream);
@@ -335,7 +325,6 @@ int dos_fseek(dos_stream* stream, int32_t offset, int whence) {
 }
 
 int32_t dos_ftell(dos_stream* stream) {
-    count_machine_work();
     if (!valid(stream)) return -1;
     const int32_t handle_position = dos_tell(stream->handle);
     if (handle_position < 0) return -1;
@@ -347,7 +336,6 @@ int32_t dos_ftell(dos_stream* stream) {
 }
 
 int dos_fflush(dos_stream* stream) {
-    count_machine_work();
     if (!valid(stream)) return dos_eof;
     return settle(stream) ? 0 : dos_eof;
 }

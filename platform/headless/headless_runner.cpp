@@ -6,7 +6,6 @@
 #include "platform/bios/bios_keyboard.h"
 #include "platform/chart/chart_display.h"
 #include "platform/chart/chart_pointer.h"
-#include "platform/machine_activity.h"
 #include "platform/png_file.h"
 #include "platform/screen_image.h"
 
@@ -20,17 +19,19 @@ void headless_runner::pointer_polled() {
     pointer_read_ = true;
 }
 
+void headless_runner::input_awaited() {
+    input_awaited_ = true;
+}
+
 void headless_runner::keyboard_polled() {
     clock_ += ms_per_poll;
-    // The program waits for input when it read the pointer since its last
-    // keyboard poll (its input polling reads both), or did nothing else since
-    // (typing a text, the title). A long drawing, fill or load works between
-    // its key tests.
-    const uint64_t work = machine_work_count();
+    // The program says where it waits for input; every other keyboard poll
+    // is the key test of a drawing, fill or load still at work, however
+    // little it draws between its tests.
     const bool pointer_read_now = pointer_read_;
-    const bool waiting = pointer_read_ || work == work_at_poll_;
+    const bool waiting = input_awaited_;
     pointer_read_ = false;
-    work_at_poll_ = work;
+    input_awaited_ = false;
 
     // A pointer step read at this poll is not yet acted on: the next pointer
     // step may join it, but a key, a picture, a wait or the end gives the

@@ -4,9 +4,10 @@
 // the end also leave it one more poll to act on it. Only a key may go ahead
 // while the program works (a drawing, fill or load testing the keyboard
 // between its pieces of work), so that it can stop the work; every other
-// step, and the end of the script, waits until the program waits for input. The clock is virtual:
-// every keyboard poll is 10 ms, so waits cost no real time. The end of the script ends the program
-// with exit status 0.
+// step, a wait's count and the end of the script go ahead only at a poll of
+// one of the program's waits for input, which it announces itself. The
+// clock is virtual: every keyboard poll is 10 ms, so waits cost no real
+// time. The end of the script ends the program with exit status 0.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ public:
     // its turn comes, ends the program with status 2.
     headless_runner(std::unique_ptr<script_stream> script, std::string script_name);
     void pointer_polled() override;
+    void input_awaited() override;
     void keyboard_polled() override;
     uint32_t clock_ms() override { return clock_; }
 
@@ -51,7 +53,7 @@ private:
     awaiting awaiting_ = awaiting::nothing;
     int wait_left_ = 0;
     uint32_t clock_ = 0;
-    bool pointer_read_ = false;  // since the last keyboard poll
-    int unread_polls_ = 0;       // waiting polls since the last pointer step
-    uint64_t work_at_poll_ = 0;  // the machine's work count at the last keyboard poll
+    bool pointer_read_ = false;   // since the last keyboard poll
+    int unread_polls_ = 0;        // waiting polls since the last pointer step
+    bool input_awaited_ = false;  // the program announced a wait since the last keyboard poll
 };

@@ -4,6 +4,7 @@
 // the palette shown is the slide scheme, then the rendering's own colours.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -106,6 +107,31 @@ TEST_F(ImportMenus, SampleRendering) {
         const uint32_t want = (static_cast<uint32_t>(palette[i].red) << 16) |
                               (palette[i].green << 8) | palette[i].blue;
         EXPECT_EQ(page.palette[i], want) << i;
+    }
+}
+
+// A picture taken one wait after OK finds the import whole: the same as
+// one taken after a very long wait.
+TEST_F(ImportMenus, AnImportIsFinishedOneWaitAfterOK) {
+    for (int item_y : {287, 313}) {
+        SCOPED_TRACE(item_y);
+        run_result r =
+            run_zpaint(dir.path(), {},
+                       "key Esc\nmove 320 240\nkey F7\nwait 3\nclick 1 317 " +
+                           std::to_string(item_y) + "\nwait 3\n" + typed("SAMPLE") +
+                           "click 1 429 215\nwait 1\npage early.png\nwait 100000\npage late.png\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        png_picture early, late;
+        ASSERT_TRUE(read_png(dir.file("early.png"), early));
+        ASSERT_TRUE(read_png(dir.file("late.png"), late));
+        // The cursor, drawn at OK once the program waits, is left out.
+        int unfinished = 0;
+        for (int row = 0; row < 480; ++row)
+            for (int x = 0; x < 640; ++x)
+                if (std::abs(x - 429) >= 20 || std::abs(row - 215) >= 20)
+                    unfinished += early.at(x, row) != late.at(x, row);
+        EXPECT_EQ(unfinished, 0);
+        EXPECT_EQ(early.palette, late.palette);
     }
 }
 

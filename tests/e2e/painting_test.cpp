@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "tests/support/test_machine.h"
 
@@ -434,6 +437,164 @@ TEST_F(Painting, ACutThatCannotBeSavedLeavesTheRegion) {
     EXPECT_EQ(differ, 0);     // the box is whole again
     EXPECT_GT(shown, 10000);  // and the failure was told
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("DEFAULT.DPI")));
+}
+
+// Two-colour pictures of 640 x 480 (true: open, the colour a fill spreads
+// over) whose fills spend most of their time on rows already read, where
+// they draw little between their key tests.
+using open_map = std::vector<bool>;
+constexpr int map_width = 640, map_height = 480;
+
+open_map noise_map() {
+    open_map open(map_width * map_height);
+    uint32_t state = 12345;
+    for (size_t i = 0; i < open.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        open[i] = (state >> 16) % 100 < 65;  // above the threshold where regions span the page
+    }
+    return open;
+}
+
+// Cells at even positions, joined through the walls between them along a
+// random spanning tree: corridors one pixel wide.
+open_map maze_map() {
+    open_map open(map_width * map_height);
+    const int cw = map_width / 2, ch = map_height / 2;
+    std::vector<bool> seen(cw * ch);
+    std::vector<std::pair<int, int>> stack = {{0, 0}};
+    seen[0] = true;
+    open[0] = true;
+    uint32_t state = 99;
+    while (!stack.empty()) {
+        auto [cx, cy] = stack.back();
+        std::vector<std::pair<int, int>> next;
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            int nx = cx + dx, ny = cy + dy;
+            if (nx >= 0 && ny >= 0 && nx < cw && ny < ch && !seen[ny * cw + nx])
+                next.push_back({nx, ny});
+        }
+        if (next.empty()) {
+            stack.pop_back();
+            continue;
+        }
+        state = state * 1103515245u + 12345u;
+        auto [nx, ny] = next[(state >> 16) % next.size()];
+        seen[ny * cw + nx] = true;
+        open[(cy + ny) * map_width + (cx + nx)] = true;  // the wall between
+        open[2 * ny * map_width + 2 * nx] = true;
+        stack.push_back({nx, ny});
+    }
+    return open;
+}
+
+// A square spiral corridor one pixel wide from (1, 1) inwards.
+open_map spiral_map() {
+    open_map open(map_width * map_height);
+    auto set = [&](int x, int y) { open[y * map_width + x] = true; };
+    int l = 1, b = 1, r = map_width - 2, t = map_height - 2;
+    while (l <= r && b <= t) {
+        for (int x = l; x <= r; ++x) set(x, b);
+        for (int y = b; y <= t; ++y) set(r, y);
+        for (int x = r; x >= l; --x) set(x, t);
+        for (int y = t; y >= b + 2; --y) set(l, y);
+        if (l + 1 <= r - 2 && b + 2 <= t - 2) set(l + 1, b + 2);
+        l += 2, b += 2, r -= 2, t -= 2;
+    }
+    return open;
+}
+
+class FinishedAfterOneWait : public ::testing::Test {
+protected:
+    void SetUp() override {
+        install_data_files(dir);
+        std::filesystem::create_directory(dir.file("PICS"));
+    }
+    // The map as an ILBM picture made by netpbm, loaded at start-up.
+    void picture(const open_map& open) {
+        {
+            std::ofstream ppm(dir.file("in.ppm"), std::ios::binary);
+            ppm << "P6\n" << map_width << " " << map_height << "\n255\n";
+            for (int row = 0; row < map_height; ++row)
+                for (int x = 0; x < map_width; ++x)
+                    ppm << (open[(map_height - 1 - row) * map_width + x]
+                                ? std::string("\xC0\x40\x20")
+                                : std::string(3, '\0'));
+        }
+        const std::string make = "ppmtoilbm -fixplanes 8 '" + dir.file("in.ppm") + "' > '" +
+                                 dir.file("PICS/IN.IFF") + "' 2>/dev/null";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        arguments = {"-R=C:\\PICS", "IN.IFFX"};
+    }
+    // Runs `setup`, pages the picture, runs `step` (which leaves the mouse at
+    // picture (x, y)), and pages it after one wait and again after a very
+    // long one: the step's work is finished by the first, and changed the
+    // page. The cursor, drawn once the program waits, is left out.
+    void expect_finished(const std::string& setup, const std::string& step, int x, int y) {
+        run_result r = run_zpaint(dir.path(), arguments,
+                                  "key Esc\n" + setup + "page before.png\n" + step +
+                                      "wait 1\npage early.png\nwait 100000\npage late.png\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        png_picture before, early, late;
+        ASSERT_TRUE(read_png(dir.file("before.png"), before));
+        ASSERT_TRUE(read_png(dir.file("early.png"), early));
+        ASSERT_TRUE(read_png(dir.file("late.png"), late));
+        ASSERT_EQ(early.indexes.size(), late.indexes.size());
+        size_t unfinished = 0, changed = 0;
+        for (int row = 0; row < map_height; ++row)
+            for (int column = 0; column < map_width; ++column) {
+                if (std::abs(column - x) < 20 && std::abs(map_height - 1 - row - y) < 20) continue;
+                unfinished += early.at(column, row) != late.at(column, row);
+                changed += before.at(column, row) != late.at(column, row);
+            }
+        EXPECT_EQ(unfinished, 0u);
+        EXPECT_GT(changed, 100u);
+    }
+    temporary_directory dir;
+    std::vector<std::string> arguments;
+};
+
+TEST_F(FinishedAfterOneWait, FillsOfNoiseAMazeAndASpiral) {
+    struct fill_case {
+        const char* name;
+        open_map (*map)();
+    };
+    for (const fill_case& c : {fill_case{"noise", noise_map}, fill_case{"maze", maze_map},
+                               fill_case{"spiral", spiral_map}}) {
+        SCOPED_TRACE(c.name);
+        const open_map open = c.map();
+        picture(open);
+        // The seed: the open pixel nearest the picture's lower-left corner.
+        int seed = 0;
+        while (!open[seed]) ++seed;
+        const int x = seed % map_width, y = seed / map_width;
+        expect_finished(solid_style + fill_tool + "move " + at(x, y) + "\nwait 3\n",
+                        "click 2 " + at(x, y) + "\n", x, y);
+    }
+}
+
+// Text and a circle mostly off the picture: long stretches of their strokes
+// draw nothing at all.
+TEST_F(FinishedAfterOneWait, StrokesThatRunOffThePicture) {
+    std::string word;
+    for (int i = 0; i < 60; ++i) word += "key W\nwait 1\n";
+    struct stroke_case {
+        const char* name;
+        std::string setup, step;
+        int x, y;
+    };
+    const stroke_case cases[] = {
+        {"text starting left of the picture",
+         "key T\nclick 2 " + at(300, 200) + "\n" + word + "key Enter\nwait 2\nmove " +
+             at(100, 200) + "\nwait 3\n",
+         "click 2 " + at(100, 200) + "\n", 100, 200},
+        {"circle about a corner",
+         disc_brush + "key C\ndrag 2 " + at(2, 2) + " " + at(600, 450) + "\nwait 3\n",
+         "click 2 " + at(600, 450) + "\n", 600, 450},
+    };
+    for (const stroke_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_finished(c.setup, c.step, c.x, c.y);
+    }
 }
 
 }  // namespace

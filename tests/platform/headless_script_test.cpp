@@ -1,6 +1,7 @@
 // The headless script: parsing each step kind, refusing malformed lines,
 // and the runner driven by a stand-in program loop that polls as the
-// program's input polling does (pointer, shift state, key waiting, key).
+// program's input polling does (its wait announced, pointer, shift state,
+// key waiting, key).
 #include "platform/headless/headless_script.h"
 
 #include <fcntl.h>
@@ -234,6 +235,7 @@ protected:
 
     // One poll as the program's input polling makes it.
     sample poll() {
+        current_presenter().input_awaited();
         int32_t x, y, buttons;
         ptr_read(x, y, buttons);
         sample s;
@@ -245,9 +247,16 @@ protected:
         return s;
     }
 
-    // A key test between two pieces of a long drawing, which reads no pointer.
-    static bool working_poll() {
-        drv_plot(0, 0);
+    // A key test between two pieces of a long drawing, which reads no
+    // pointer; a fill over rows already read, or dabs off the picture, draw
+    // nothing between their tests.
+    static bool working_poll(bool draws = true) {
+        if (draws) drv_plot(0, 0);
+        return bios_key_waiting();
+    }
+    // The key test of a program that waits for a key alone (a text typed).
+    static bool key_awaited_poll() {
+        current_presenter().input_awaited();
         return bios_key_waiting();
     }
 
@@ -304,10 +313,10 @@ TEST_F(runner_fixture, a_key_reaches_a_program_that_watches_only_the_keyboard) {
     // Typing into a text tool: the click's release is not read, the keys are.
     start("move 100 200\nkey x\nwait 1000000\n");
     int polls = 1;
-    while (!bios_key_waiting() && polls < 100) ++polls;
-    // The first poll follows the set-up's drawing; then the move, and the
-    // key, which need not wait for the pointer to be read.
-    EXPECT_EQ(polls, 3);
+    while (!key_awaited_poll() && polls < 100) ++polls;
+    // The first poll takes the move; the next the key, which need not wait
+    // for the pointer to be read.
+    EXPECT_EQ(polls, 2);
     EXPECT_EQ(bios_read_key(), 0x2D78);
 }
 
@@ -319,15 +328,19 @@ TEST_F(runner_fixture, a_key_reaches_a_long_drawing_before_the_pointer_is_read) 
 
 TEST_F(runner_fixture, other_steps_wait_while_the_program_works) {
     // A long drawing tests the keyboard between its pieces of work; what
-    // follows a click waits for it, however long it takes.
-    start("move 100 200\nwait 2\nkey x\nwait 1000000\n");
-    poll();  // the move is applied
-    for (int i = 0; i < 500; ++i) ASSERT_FALSE(working_poll());
-    EXPECT_EQ(poll().key, 0);                                    // the pointer is read
-    EXPECT_EQ(poll().key, 0);                                    // the wait begins
-    for (int i = 0; i < 500; ++i) ASSERT_FALSE(working_poll());  // and is not counted here
-    EXPECT_EQ(poll().key, 0);
-    EXPECT_EQ(poll().key, 0x2D78);
+    // follows a click waits for it, however long it takes and whether or
+    // not it draws between its tests.
+    for (bool draws : {true, false}) {
+        SCOPED_TRACE(draws ? "drawing" : "drawing nothing");
+        start("move 100 200\nwait 2\nkey x\nwait 1000000\n");
+        poll();  // the move is applied
+        for (int i = 0; i < 500; ++i) ASSERT_FALSE(working_poll(draws));
+        EXPECT_EQ(poll().key, 0);                                         // the pointer is read
+        EXPECT_EQ(poll().key, 0);                                         // the wait begins
+        for (int i = 0; i < 500; ++i) ASSERT_FALSE(working_poll(draws));  // and is not counted here
+        EXPECT_EQ(poll().key, 0);
+        EXPECT_EQ(poll().key, 0x2D78);
+    }
 }
 
 TEST_F(runner_fixture, a_picture_shows_the_work_a_click_started) {
@@ -337,6 +350,9 @@ TEST_F(runner_fixture, a_picture_shows_the_work_a_click_started) {
     poll();  // and read; the program starts its drawing
     for (int x = 0; x < 10; ++x) {
         drv_plot(static_cast<int16_t>(x), 0);
+        ASSERT_FALSE(bios_key_waiting());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("page.png"))) << x;
+        // Tests with nothing drawn between them are work all the same.
         ASSERT_FALSE(bios_key_waiting());
         EXPECT_FALSE(std::filesystem::exists(dir.file("page.png"))) << x;
     }
@@ -447,12 +463,13 @@ void run_until_the_end(const std::string& script, int working_polls = 0,
     headless_runner runner(std::move(actions), "s.txt");
     set_presenter(&runner);
     for (int i = 0; i < working_polls; ++i) {
-        drv_plot(0, 0);
+        if (i % 2 == 0) drv_plot(0, 0);  // every other test follows no drawing
         bios_key_waiting();
     }
     std::fprintf(stderr, "worked\n");
     for (int i = 0; i < 10 * headless_runner::unread_polls_allowed; ++i) {
         int32_t x, y, buttons;
+        current_presenter().input_awaited();
         if (how == polling::input) ptr_read(x, y, buttons);
         if (bios_key_waiting()) std::fprintf(stderr, "key %04x\n", bios_read_key());
     }
@@ -467,6 +484,7 @@ TEST(runner_end, the_end_of_the_script_exits_with_status_zero) {
 
 TEST(runner_end, the_end_waits_until_the_program_waits_for_input) {
     EXPECT_EXIT(run_until_the_end("wait 100\n", 5000), ::testing::ExitedWithCode(0), "worked");
+    EXPECT_EXIT(run_until_the_end("", 5000), ::testing::ExitedWithCode(0), "worked");
 }
 
 TEST(runner_end, every_script_ends_while_the_program_watches_only_the_keyboard) {
