@@ -15,7 +15,6 @@
 #include "platform/dos/dos_fault_injection.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/machine_activity.h"
 
 namespace {
 
@@ -253,7 +252,7 @@ void dos_sync_saves(bool on) {
 
 dos_stream* dos_begin_save(const char* target) {
     dos_note_directory_change();
-    if (int code = 0; (count_machine_work(), dos_fault_due(dos_service::create, &code))) {
+    if (int code = 0; dos_fault_due(dos_service::create, &code)) {
         dos_set_last_error(code);
         return nullptr;
     }
