@@ -13,6 +13,7 @@
 
 #include "platform/dos/dos_critical_error.h"
 #include "platform/dos/dos_fault_injection.h"
+#include "platform/dos/dos_short_names.h"
 
 namespace {
 
@@ -68,22 +69,15 @@ bool comes_first(const candidate& a, const candidate& b) {
 }
 
 int read_directory(const dos_path_info& path, const struct stat& st, reading& r) {
-    const int fd = openat(path.directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (dir == nullptr) {
-        const int error = errno;
-        if (fd >= 0) close(fd);
-        return dos_code_for_errno(error, dos_transfer::read, path.drive, dos_error_path_not_found);
-    }
+    std::vector<dos_named_entry> entries;
+    const int code = dos_read_names(path.directory_fd, path.drive, entries);
+    if (code != dos_ok) return code;
     ++readings_made;
-    r.names.clear();
-    candidate c;
-    while (const dirent* entry = readdir(dir)) {
-        if (!dos_name_of_host(entry->d_name, c.name)) continue;  // also skips . and ..
-        std::strcpy(c.host, entry->d_name);
-        r.names.push_back(c);
+    r.names.resize(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+        std::strcpy(r.names[k].name, entries[k].name);
+        std::strcpy(r.names[k].host, entries[k].host);
     }
-    closedir(dir);
     std::sort(r.names.begin(), r.names.end(), comes_first);
     const auto end = std::unique(
         r.names.begin(), r.names.end(),

@@ -1,7 +1,8 @@
 // Directory search of the stand-in DOS (find first, find next): the entries of
 // one host directory that have upper-case 8.3 names, filtered by a DOS wildcard
 // pattern and an attribute mask, in byte order of their names. Host names that do
-// not fit 8.3 are left out; names that differ only in case are listed once.
+// not fit 8.3 are listed under their short aliases; names that differ only in
+// case are listed once.
 #pragma once
 
 #include <cstdint>

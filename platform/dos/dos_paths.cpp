@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/dos/dos_critical_error.h"
+#include "platform/dos/dos_short_names.h"
 
 namespace {
 
@@ -182,7 +184,18 @@ int find_host_entry(int directory_fd, const char* name, int drive, char* found) 
         }
     }
     closedir(dir);
-    return have ? dos_ok : dos_error_file_not_found;
+    if (have || !dos_may_be_alias(name)) return have ? dos_ok : dos_error_file_not_found;
+    // A long host name, by its short alias.
+    std::vector<dos_named_entry> names;
+    const int code = dos_read_names(directory_fd, drive, names);
+    if (code != dos_ok) return code;
+    for (const dos_named_entry& entry : names) {
+        if (same_ignoring_case(entry.name, name)) {
+            std::strcpy(found, entry.host);
+            return dos_ok;
+        }
+    }
+    return dos_error_file_not_found;
 }
 
 // A walk beneath the drive's directory: one host directory held open, and

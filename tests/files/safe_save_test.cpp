@@ -204,6 +204,22 @@ TEST_F(SafeSave, ASaveOfAFileWithHardLinksKeepsThemOneFile) {
     }
 }
 
+// A save through the short alias of a long name writes the long-named file,
+// the one of two sharing their first six characters that the alias names.
+TEST_F(SafeSave, ASaveThroughAShortAliasWritesTheLongNamedFile) {
+    dir.write("wwtr_meadow_in_spring.dpi", old_contents);
+    dir.write("wwtr_mountains_at_dawn.dpi", old_contents);
+    for (const file_mode& mode : file_modes) {
+        SCOPED_TRACE(mode.label);
+        if (!use(mode)) continue;
+        dir.write("wwtr_mountains_at_dawn.dpi", old_contents);
+        ASSERT_EQ(save_small("C:\\WWTR_M~2.DPI"), 0);
+        EXPECT_EQ(fs::file_size(dir.file("wwtr_mountains_at_dawn.dpi")), small_picture_bytes);
+        EXPECT_EQ(dir.read("wwtr_meadow_in_spring.dpi"), old_contents);
+        EXPECT_EQ(names(), "wwtr_meadow_in_spring.dpi wwtr_mountains_at_dawn.dpi ");
+    }
+}
+
 // The file is synced before it takes the old one's place, and then its
 // directory: a disk that cannot sync either fails the save.
 TEST_F(SafeSave, ASyncThatFailsFailsTheSaveAndKeepsTheOldFile) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -36,9 +37,8 @@ protected:
         fs::create_directories(base / "outside");
         for (const char* name : {"cat.dpi", "Dog.DPI", "cat.dp", "noext", "ab.txt", "a.txt",
                                  ".hidden", "Art/x.dpi", "outside/far.dpi",
-                                 // left out: too long, two dots, forbidden characters
-                                 "cat.dpix", "verylongname.dpi", "a.b.c", "a b.dpi", "a+b.txt",
-                                 "trail.", ".toolongname"}) {
+                                 // left out: a hidden name too long for 8.3
+                                 ".toolongname"}) {
             put(name[0] == 'o' && name[1] == 'u' ? name : (std::string("c/") + name).c_str(), "x");
         }
         put("c/Mix.txt", "abc");  // Mix.txt comes before mix.TXT in byte order
@@ -74,6 +74,11 @@ std::vector<std::string> names_of(const char* pattern, uint8_t mask, int* first_
 }
 
 using names = std::vector<std::string>;
+
+std::string names_lowered(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
 
 struct search_case {
     const char* pattern;
@@ -228,6 +233,66 @@ TEST_F(dos_directory_test, many_entries_come_in_order_each_once) {
     EXPECT_EQ(names_of("MANY\\F*.*", with_dirs), expected);
     EXPECT_EQ(names_of("MANY\\D*.*", normal), names{"DZ.DPI"});
     EXPECT_EQ(names_of("MANY\\D*.*", with_dirs).size(), 41u);
+}
+
+// Names that do not fit 8.3 are listed, opened and saved under short
+// aliases as DOS made them: six legal characters, ~N, three of the extension.
+TEST_F(dos_directory_test, long_names_are_shown_under_short_aliases) {
+    fs::create_directories(base / "c/Long/Old pictures");
+    put("c/Long/Old pictures/x.dpi", "x");
+    const std::string sixty_four = "harbour" + std::string(53, 'x') + ".dpi";
+    ASSERT_EQ(sixty_four.size(), 64u);
+    struct alias_case {
+        std::string host;
+        const char* alias;
+    };
+    const alias_case cases[] = {
+        {"longname1", "LONGNA~1"},               // nine characters, no extension
+        {"wwtr_meadow.sld", "WWTR_M~1.SLD"},     // two that share their first six,
+        {"wwtr_mountains.sld", "WWTR_M~2.SLD"},  // numbered in byte order
+        {"cat.dpix", "CAT~2.DPI"},               // CAT~1.DPI is a file's own name
+        {"a b.dpi", "AB~1.DPI"},                 // blanks go
+        {"a+b.txt", "A_B~1.TXT"},                // forbidden characters become _
+        {"a.b.c", "AB~1.C"},                     // the last dot begins the extension
+        {"trail.", "TRAIL~1"},
+        {"caf\xc3\xa9_au_lait.dpi", "CAF__A~1.DPI"},  // two bytes, one character
+        {sixty_four, "HARBOU~1.DPI"},
+    };
+    put("c/Long/Cat~1.dpi", "own");
+    names expected{"CAT~1.DPI"};
+    for (const alias_case& c : cases) {
+        put("c/Long/" + c.host, c.host);
+        expected.emplace_back(c.alias);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_of("LONG\\*.*", normal), expected);
+    EXPECT_EQ(names_of("LONG\\*.DPI", normal),
+              (names{"AB~1.DPI", "CAF__A~1.DPI", "CAT~1.DPI", "CAT~2.DPI", "HARBOU~1.DPI"}));
+    EXPECT_EQ(names_of("LONG\\OLD*.*", with_dirs), names{"OLDPIC~1"});
+    EXPECT_EQ(names_of("LONG\\OLDPIC~1\\*.*", normal), names{"X.DPI"});
+
+    for (const alias_case& c : cases) {
+        SCOPED_TRACE(c.alias);
+        // Either case of the alias opens the long-named file.
+        for (std::string name : {std::string(c.alias), names_lowered(c.alias)}) {
+            const int h = dos_open(("LONG\\" + name).c_str(), dos_open_read);
+            ASSERT_GE(h, 0) << name;
+            std::string text(c.host.size() + 1, '\0');
+            EXPECT_EQ(dos_read(h, text.data(), static_cast<int32_t>(text.size())),
+                      static_cast<int32_t>(c.host.size()));
+            text.resize(c.host.size());
+            EXPECT_EQ(text, c.host);
+            dos_close(h);
+        }
+    }
+    const int own = dos_open("LONG\\CAT~1.DPI", dos_open_read);
+    char three[3];
+    ASSERT_GE(own, 0);
+    EXPECT_EQ(dos_read(own, three, 3), 3);
+    EXPECT_EQ(std::string(three, 3), "own");
+    dos_close(own);
+    EXPECT_EQ(dos_open("LONG\\WWTR_M~3.SLD", dos_open_read), -1);
+    EXPECT_EQ(dos_last_error(), dos_error_file_not_found);
 }
 
 // A search reads its directory once, however many entries it gives, so that
