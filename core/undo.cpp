@@ -7,21 +7,29 @@
 
 #include "core/palette.h"
 #include "driver/display_driver.h"
+#include "files/picture_writer.h"
 
 namespace {
 
+// The palette, the colour range, and the colours Restore brings back.
 struct colour_state {
     rgb_entry colours[256];
     int16_t first = 0, last = 0, length = 0;
+    rgb_entry restore[256];
 };
 
-bool same_colours(const colour_state& a, const colour_state& b) {
-    if (a.first != b.first || a.last != b.last || a.length != b.length) return false;
+bool same_entries(const rgb_entry (&a)[256], const rgb_entry (&b)[256]) {
     for (int i = 0; i < 256; ++i) {
-        const rgb_entry &p = a.colours[i], &q = b.colours[i];
+        const rgb_entry &p = a[i], &q = b[i];
         if (p.red != q.red || p.green != q.green || p.blue != q.blue) return false;
     }
     return true;
+}
+
+// The colours shown: the palette and the range.
+bool same_shown_colours(const colour_state& a, const colour_state& b) {
+    return a.first == b.first && a.last == b.last && a.length == b.length &&
+           same_entries(a.colours, b.colours);
 }
 
 colour_state current_colours() {
@@ -30,6 +38,7 @@ colour_state current_colours() {
     s.first = range_first;
     s.last = range_last;
     s.length = range_length;
+    std::copy(saved_palette, saved_palette + 256, s.restore);
     return s;
 }
 
@@ -38,6 +47,7 @@ void put_colours(const colour_state& s) {
     range_first = s.first;
     range_last = s.last;
     range_length = s.length;
+    put_palette_for_restore(s.restore);
     upload_palette();
 }
 
@@ -259,8 +269,15 @@ void undo_step_end() {
         }
     }
     colour_state colours = current_colours();
-    bool colours_changed = !same_colours(colours, held_colours);
-    if (r.row1 < r.row0 && !colours_changed) return;
+    const bool shown_changed = !same_shown_colours(colours, held_colours);
+    const bool colours_changed =
+        shown_changed || !same_entries(colours.restore, held_colours.restore);
+    if (r.row1 < r.row0 && !shown_changed) {
+        // A save changes only what Restore brings back: no step the user
+        // would see taken back, but the colours of the steps to come.
+        held_colours = colours;
+        return;
+    }
 
     if (r.row1 >= r.row0) {
         int height = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;

@@ -2,8 +2,10 @@
 // with undo_step_begin and undo_step_end; at the end the page is compared
 // with a copy taken at the last step's end, and only the rectangle of words
 // that changed is kept, coded as the run-length XOR of before and after, so
-// one record both takes a step back and does it again. The palette and the
-// colour range are kept whole, and only when they changed.
+// one record both takes a step back and does it again. The palette, the
+// colour range and the colours Restore brings back are kept whole, and only
+// when they changed; a change of the Restore colours alone (a save) makes
+// no step.
 #pragma once
 
 #include <cstddef>

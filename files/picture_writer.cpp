@@ -172,6 +172,10 @@ void keep_palette_for_restore() {
     for (int j = 0; j < 256; ++j) saved_palette[j] = palette[j];
 }
 
+void put_palette_for_restore(const rgb_entry (&colours)[256]) {
+    for (int j = 0; j < 256; ++j) saved_palette[j] = colours[j];
+}
+
 size_t file_part_at(const char* name) {
     size_t at = 0;
     for (size_t i = 0; name[i] != 0; ++i)

@@ -29,6 +29,9 @@ extern rgb_entry saved_palette[256];
 // saved_palette = the whole palette: what Restore brings back until a picture
 // is loaded or saved (the colours shown once start-up is over).
 void keep_palette_for_restore();
+// saved_palette = `colours`: the Restore colours of a step taken back or
+// done again.
+void put_palette_for_restore(const rgb_entry (&colours)[256]);
 
 // Writes the rectangle and the palette into the file through a temporary file
 // beside it, created new under a name no file has, which takes the file's

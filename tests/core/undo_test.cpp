@@ -5,15 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "core/palette.h"
 #include "driver/display_driver.h"
+#include "files/picture_writer.h"
+#include "menu/item_actions.h"
+#include "menu/menu_tables.h"
 #include "platform/chart/chart_display.h"
 #include "tests/support/test_machine.h"
 
 namespace {
+
+// A colour as three numbers, to compare and to show.
+std::array<int, 3> rgb(const rgb_entry& e) {
+    return {e.red, e.green, e.blue};
+}
 
 struct snapshot {
     std::vector<uint8_t> pixels;
@@ -159,6 +168,59 @@ TEST_P(Undo, AStepThatChangesNothingIsNoStep) {
     });
     EXPECT_EQ(undo_steps_held(), 0);
     EXPECT_FALSE(undo_step());
+}
+
+// The colours Restore brings back belong to each step: a load changes
+// them with the palette, and taking the load back takes them back too, so
+// that Restore then gives the colours from before the load. A save that
+// changes only them is no step of its own.
+TEST_P(Undo, TheColoursRestoreUsesAreTakenBackWithTheirStep) {
+    const int k = colour_count - 1;
+    keep_palette_for_restore();
+    undo_reset();
+    const std::array<int, 3> before = rgb(palette[k]);
+    // The Colours menu's Restore, as a click runs it.
+    auto restore_colour = [k] {
+        menu_item restore{};
+        restore.action = action_value_command;
+        restore.param = command_restore_palette;
+        int16_t done = 0, next = -1;
+        run_item_action(done, next, restore);
+        return rgb(palette[k]);
+    };
+    // A load: the file's colours and a picture.
+    step([k] {
+        palette[k] = rgb_entry{10, 20, 30};
+        keep_palette_for_restore();
+        upload_palette();
+        dot(5, 5, 1);
+    });
+    // Then the colour is edited; Restore would bring back the loaded one.
+    step([k] {
+        palette[k] = rgb_entry{200, 100, 50};
+        upload_palette();
+    });
+    ASSERT_TRUE(undo_step());
+    ASSERT_TRUE(undo_step());
+    EXPECT_EQ(rgb(palette[k]), before);
+    EXPECT_EQ(restore_colour(), before);
+    ASSERT_TRUE(redo_step());
+    EXPECT_EQ(restore_colour(), (std::array<int, 3>{10, 20, 30}));
+    ASSERT_TRUE(redo_step());
+    EXPECT_EQ(rgb(palette[k]), (std::array<int, 3>{200, 100, 50}));
+    EXPECT_EQ(restore_colour(), (std::array<int, 3>{10, 20, 30}));
+
+    // A save keeps the edited colour for Restore: no step, and the step
+    // before it is still the one Undo takes back.
+    step([k] {
+        palette[k] = rgb_entry{7, 8, 9};
+        upload_palette();
+    });
+    const int held = undo_steps_held();
+    step([] { keep_palette_for_restore(); });
+    EXPECT_EQ(undo_steps_held(), held);
+    ASSERT_TRUE(undo_step());
+    EXPECT_EQ(rgb(palette[k]), (std::array<int, 3>{200, 100, 50}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Undo,
