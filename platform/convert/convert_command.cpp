@@ -436,10 +436,8 @@ bool plan_jobs(settings& s, std::vector<job>& jobs, std::string& error) {
         struct stat info {};
         if (stat(j.output.c_str(), &info) == 0) {
             auto same = inputs.find({info.st_dev, info.st_ino});
-            if (same != inputs.end())
-                j.failure = j.output + " is an input; it is never replaced";
-            else if (!s.force)
-                j.failure = j.output + " exists (--force replaces it)";
+            // An output that merely exists is refused when it is moved into place.
+            if (same != inputs.end()) j.failure = j.output + " is an input; it is never replaced";
         }
         if (j.failure.empty()) {
             auto [at, fresh] = taken.emplace(j.output, in);
