@@ -29,6 +29,8 @@ int16_t pointer_origin_x = 0, pointer_origin_y = 0;
 int16_t cursor_shown = 0;
 int16_t cursor_drawn_x = 0, cursor_drawn_y = 0;
 int16_t move_count = 0;
+int16_t held_keys[held_key_capacity] = {};
+int16_t held_key_count = 0;
 
 namespace {
 
@@ -104,11 +106,26 @@ void poll_input(int16_t mode) {
         static_cast<int16_t>(((bios & (shift_left | shift_right)) ? 1 : 0) |
                              ((bios & shift_ctrl) ? 2 : 0) | ((bios & shift_alt) ? 4 : 0));
 
-    if (bios_key_waiting(nullptr)) {
-        uint16_t key = bios_read_key();
+    // A key read while another still waits to be handled waits behind it;
+    // with all places behind it taken, the next stays in the BIOS buffer.
+    const bool bios_key = bios_key_waiting(nullptr);
+    if (key_pending == 0 && held_key_count > 0) {
         key_pending = 1;
+        key_code = held_keys[0];
+        held_key_count = word(held_key_count - 1);
+        for (int i = 0; i < held_key_count; ++i) held_keys[i] = held_keys[i + 1];
+    } else if (bios_key && (key_pending == 0 || held_key_count < held_key_capacity)) {
+        uint16_t key = bios_read_key();
         uint8_t character = static_cast<uint8_t>(key & 0xFF);
-        key_code = character != 0 ? int16_t{character} : static_cast<int16_t>(0x100 + (key >> 8));
+        const int16_t code =
+            character != 0 ? int16_t{character} : static_cast<int16_t>(0x100 + (key >> 8));
+        if (key_pending == 0) {
+            key_pending = 1;
+            key_code = code;
+        } else {
+            held_keys[held_key_count] = code;
+            held_key_count = word(held_key_count + 1);
+        }
     }
 
     if (key_code == key_tab && key_pending && max_zoom > 1) {
@@ -191,7 +208,19 @@ void follow_pointer(bool force) {
     drv_set_zoom(zoom);
 }
 
+bool close_waiting() {
+    return current_presenter().close_requested();
+}
+
+void take_close_request() {
+    current_presenter().clear_close_request();
+}
+
 int16_t wait_event(int16_t mode) {
+    return wait_event(mode, mode == mode_picture);
+}
+
+int16_t wait_event(int16_t mode, bool close_ends_wait) {
     int16_t result = 0;
     do {
         poll_input(mode);
@@ -213,9 +242,7 @@ int16_t wait_event(int16_t mode) {
             key_pending = 0;
             result = event_key;
         }
-        // Closing the window is asked about only where the main loop waits.
-        if (result == 0 && mode == mode_picture && current_presenter().close_requested())
-            result = event_close;
+        if (result == 0 && close_ends_wait && close_waiting()) result = event_close;
     } while (result == 0);
     if (cursor_shown) {
         drv_wait(1);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/input.h"
 #include "menu/item_drawing.h"
 #include "menu/item_tracking.h"
 #include "menu/menu_runtime.h"
@@ -21,6 +22,8 @@ void delete_range(char* text, int16_t from, int16_t to) {
 }  // namespace
 
 int16_t edit_text_field(int16_t dx, int16_t dy, const menu_item& item, int16_t key) {
+    // A key without a character (Ctrl+Z, Tab, an arrow) is no edit of the name.
+    if (!typed_character(key) && key != key_backspace && key != key_enter) return 0;
     char* text = writable_string(item.id);
     if (text == nullptr) return key == key_enter ? 1 : 0;
     // Never more than the buffer the loader gave the field.
@@ -35,7 +38,7 @@ int16_t edit_text_field(int16_t dx, int16_t dy, const menu_item& item, int16_t k
         text_sel_end = text_sel_start;
         length = static_cast<int16_t>(std::strlen(text));
     }
-    if (key >= 32 && key <= 255) {
+    if (typed_character(key)) {
         if (length < capacity) {
             std::memmove(text + text_sel_start + 1, text + text_sel_start,
                          static_cast<size_t>(length - text_sel_start) + 1);

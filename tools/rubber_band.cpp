@@ -14,6 +14,13 @@ namespace {
 
 constexpr int16_t key_escape = 27;
 
+// One poll of a figure being stretched or moved: only Esc means something
+// here, so another key is taken, and an Esc typed after it is seen.
+void poll_figure_input() {
+    poll_input(mode_picture);
+    if (key_pending && key_code != key_escape) key_pending = 0;
+}
+
 void start_preview() {
     drv_set_colour(xor_colour);
     drv_set_mode(write_xor);
@@ -42,7 +49,7 @@ void rubber_band(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, int16_t cod
     do {
         draw_figure_outline(x0, y0, ex, ey, code);
         do {
-            poll_input(mode_picture);
+            poll_figure_input();
         } while (pointer_x == ex && pointer_y == ey && pointer_buttons != 0 &&
                  key_code != key_escape);
         draw_figure_outline(x0, y0, ex, ey, code);
@@ -69,7 +76,7 @@ void drag_figure(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, int16_t cod
     do {
         draw_figure_outline(word(ex - dx), word(ey - dy), ex, ey, code);
         do {
-            poll_input(mode_picture);
+            poll_figure_input();
         } while (pointer_x == ex && pointer_y == ey && pointer_buttons == 0 &&
                  key_code != key_escape);
         draw_figure_outline(word(ex - dx), word(ey - dy), ex, ey, code);

@@ -67,16 +67,20 @@ int16_t enter_text(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, char* tex
         along = x1;
         x1 = text_preview(text, x0, y0, along, y1, flags);
         if (last_key == key_enter || n >= text_limit) break;
-        while (!key_awaited()) {
+        // A request to close the window ends the typing as Esc does, so that
+        // the quit question comes.
+        bool closing = false;
+        while (!key_awaited() && !(closing = close_waiting())) {
         }
         text_preview(text, x0, y0, along, y1, flags);
+        if (closing) return -1;
         uint16_t key = bios_read_key();
         uint8_t character = static_cast<uint8_t>(key & 0xFF);
         last_key = character != 0 ? int16_t{character} : word(0x100 + (key >> 8));
         if (last_key == key_escape) return -1;
         if (last_key == key_backspace) {
             if (n > 0) text[--n] = 0;
-        } else if (last_key != key_enter) {
+        } else if (typed_character(last_key)) {
             text[n++] = static_cast<char>(last_key & 0xFF);
             text[n] = 0;
         }

@@ -321,6 +321,29 @@ TEST(WaitEvent, ExtendedKeysCarryTheirScanCode) {
     EXPECT_EQ(key_code, 0x13B);
 }
 
+// Thirty keys typed while the first is not handled: fifteen wait behind it,
+// fourteen more in the BIOS buffer, and each comes out in its turn.
+TEST(WaitEvent, KeysTypedBeforeTheLastIsHandledAllComeInOrder) {
+    start();
+    const std::string typed = "abcdefghijklmnopqrstuvwxyz0123";
+    for (int half = 0; half < 2; ++half) {
+        for (int i = 0; i < 15; ++i)
+            ASSERT_TRUE(bios_push_key(key_for_character(typed[half * 15 + i])));
+        for (int i = 0; i < 20; ++i) poll_input(mode_menu);
+    }
+    EXPECT_EQ(held_key_count, held_key_capacity);
+    EXPECT_FALSE(bios_buffer_empty());
+    std::string read;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        ASSERT_EQ(wait_event(mode_menu), event_key);
+        read += static_cast<char>(key_code);
+    }
+    EXPECT_EQ(read, typed);
+    EXPECT_EQ(key_pending, 0);
+    EXPECT_EQ(held_key_count, 0);
+    EXPECT_TRUE(bios_buffer_empty());
+}
+
 // Moves the pointer on some polls and types a key on a later one.
 class scripted_polls : public presenter {
 public:

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/test_machine.h"
 
@@ -93,6 +94,38 @@ TEST(PngMenus, LoadAPillowPngAndSaveThePageAsPng) {
             if (!cursor) differ += v != page.at(x, y);
         }
     EXPECT_EQ(differ, 0);
+}
+
+// The name typed into Save PNG's field without a pause between keys; keys
+// of no character leave the name alone. The PNG written tells the name.
+TEST(PngMenus, SavePngTakesTheNameAsTyped) {
+    struct name_case {
+        const char* typing;
+        const char* written;
+    };
+    const name_case cases[] = {
+        {"type abcdefgh\n", "ABCDEFGH.PNG"},
+        {"key Ctrl+Z\nkey Ctrl+Y\n", "DEFAULT.PNG"},
+        {"type pic\nkey Ctrl+Z\nkey Ctrl+A\ntype 2\n", "PIC2.PNG"},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.typing);
+        temporary_directory dir;
+        std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",
+                                   dir.file("PAINT_MN.DAT"));
+        run_result r = run_zpaint(dir.path(), {},
+                                  std::string("key Esc\nmove 320 240\nkey F9\n") + c.typing +
+                                      "click 1 429 292\nwait 5\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            std::string name = entry.path().filename().string();
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".PNG") written.push_back(name);
+        }
+        EXPECT_EQ(written, std::vector<std::string>{c.written}) << r.output;
+    }
 }
 
 }  // namespace

@@ -159,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
                       edit_case{"BackspaceAtCaret", "HEL", 3, 3, 8, "HE", 2, 2},
                       edit_case{"BackspaceAtTheStart", "HEL", 0, 0, 8, "HEL", 0, 0},
                       edit_case{"EnterChangesNothing", "HELLO", 1, 3, 13, "HELLO", 1, 3},
-                      edit_case{"OtherKeyDeletesTheSelection", "HELLO", 0, 2, 9, "LLO", 0, 0},
+                      // Keys of no character are no edits: Tab, Ctrl+Z, Ctrl+Y, Delete.
+                      edit_case{"TabChangesNothing", "HELLO", 0, 2, 9, "HELLO", 0, 2},
+                      edit_case{"CtrlZChangesNothing", "HELLO", 0, 2, 26, "HELLO", 0, 2},
+                      edit_case{"CtrlYChangesNothing", "HELLO", 1, 1, 25, "HELLO", 1, 1},
+                      edit_case{"DeleteChangesNothing", "HELLO", 0, 5, 127, "HELLO", 0, 5},
                       edit_case{"SelectionIsClampedToTheText", "HEL", 0, 99, 'Z', "Z", 1, 1}),
     [](const ::testing::TestParamInfo<edit_case>& param_info) { return param_info.param.name; });
 

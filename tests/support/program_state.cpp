@@ -58,7 +58,7 @@ std::vector<state_block>& program_state() {
                    key_pending, view_x, view_y, zoom, scroll_margin, tablet_x_min, tablet_y_min,
                    tablet_x_max, tablet_y_max, tablet_scale, tablet_x_offset, tablet_y_offset,
                    pointer_origin_x, pointer_origin_y, cursor_shown, cursor_drawn_x, cursor_drawn_y,
-                   move_count));
+                   move_count, held_keys, held_key_count));
         add(blocks(quit_requested, pending_file_command));
         add(blocks(palette, display_palette, range_first, range_last, range_length));
         add(blocks(driver_block, pointer_block));

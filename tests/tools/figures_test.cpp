@@ -130,6 +130,34 @@ TEST_F(figures_test, EscapeWhileMovingAbandonsTheFigure) {
     EXPECT_EQ(key_code, 0);
 }
 
+// Keys wait behind one another: a key typed before Esc must not hold it back.
+TEST_F(figures_test, EscapeAfterAnotherKeyStillAbandonsTheFigure) {
+    const uint16_t a = bios_key('a', 0x1E);
+    struct {
+        const char* when;
+        int16_t tool;
+        std::vector<input_step> steps;
+    } cases[] = {
+        {"stretching",
+         2013,
+         {move_to(150, 120), wait_polls(3), type_key(a), wait_polls(3), type_key(escape_key()),
+          wait_polls(3), move_to(160, 130), release()}},
+        {"moving",
+         2014,
+         {move_to(150, 120), release(), move_to(200, 200), wait_polls(3), type_key(a),
+          wait_polls(3), type_key(escape_key()), wait_polls(3), press(2), release()}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        SetUp();
+        key_pending = held_key_count = 0;
+        player_.play(c.steps);
+        start_at(100, 100, 2);
+        run_tool(c.tool);
+        EXPECT_TRUE(painted().empty());
+    }
+}
+
 TEST_F(figures_test, TheWholeFigureMovesWithItsEndOnThePointer) {
     player_.play({move_to(110, 105), release(), move_to(300, 200), press(2), release()});
     start_at(100, 100, 2);

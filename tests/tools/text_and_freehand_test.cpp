@@ -109,12 +109,16 @@ TEST_F(text_tool_test, EntryStopsByItselfAtEightyNineCharacters) {
     EXPECT_TRUE(painted().empty());
 }
 
-TEST_F(text_tool_test, KeysWithoutACharacterAddTheirScanCode) {
-    player_.play({type_key(bios_key(0, 0x48)), type_key(bios_key('\r', 0x1C))});
+TEST_F(text_tool_test, KeysWithoutAPrintableCharacterTypeNothing) {
+    // Up, F1, Ctrl+Z, Ctrl+Y, Ctrl+A and Ctrl+Backspace (Delete) around an A.
+    player_.play({type_key(bios_key(0, 0x48)), type_key(bios_key(0, 0x3B)),
+                  type_key(bios_key(26, 0x2C)), type_key(bios_key('A', 0x1E)),
+                  type_key(bios_key(25, 0x15)), type_key(bios_key(1, 0x1E)),
+                  type_key(bios_key(127, 0x0E)), type_key(bios_key('\r', 0x1C))});
     int16_t x0 = 50, y0 = 50, x1 = 66, y1 = 50;
     text_buffer[0] = 0;
     EXPECT_EQ(enter_text(x0, y0, x1, y1, text_buffer, 0), 0);
-    EXPECT_EQ(std::string(text_buffer), std::string(1, char(0x48)));
+    EXPECT_EQ(std::string(text_buffer), "A");
 }
 
 TEST_F(text_tool_test, ABaselineDraggedToNothingLiesHorizontally) {
