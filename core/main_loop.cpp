@@ -7,7 +7,6 @@
 #include "menu/menu_runtime.h"
 #include "menu/menu_tables.h"
 #include "menu/message_box.h"
-#include "platform/presenter.h"
 #include "tools/tool_dispatcher.h"
 #include "tools/tool_state.h"
 
@@ -79,11 +78,12 @@ void main_loop() {
         } else if (event == event_key) {
             handle_hot_key();
         } else if (event == event_close) {
-            // As the quit item: quit unless the question is declined.
-            if (message_box(352, box_question, nullptr) == 0)
+            // As the quit item: quit unless the question is declined. The
+            // request is taken as it is asked about: only a new one while the
+            // question shows answers it.
+            take_close_request();
+            if (message_box(352, box_question | box_close_answers, nullptr) == 0)
                 quit_requested = 1;
-            else
-                current_presenter().clear_close_request();
         }
         if (pending_file_command != 0) {
             run_file_command(pending_file_command);

@@ -157,7 +157,7 @@ void run_item_action(int16_t& done, int16_t& next, menu_item& item) {
     dialog_answer = 0;
     switch (item.action) {
         case action_quit:
-            if (message_box(quit_question, box_question, nullptr) == 0) {
+            if (message_box(quit_question, box_question | box_close_answers, nullptr) == 0) {
                 quit_requested = 1;
                 done = 1;
             }

@@ -88,6 +88,13 @@ int16_t track_item(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& it
     drv_set_mode(write_replace);
     drv_set_pattern(0xFFFF);
     bool inside = point_in_item(px, py, item) != 0;
+    // With Alt the click asks for the item's help: nothing it does while
+    // pressed happens, and any item that acts counts as hit.
+    if ((shift_state & alt_bit) && item.track != track_push) {
+        const bool acts =
+            item.track == track_text || item.track == track_palette || item.track == track_slider;
+        return acts && inside ? 1 : 0;
+    }
     switch (item.track) {
         case track_push:
             draw_bevel(pointer_buttons != 0 && inside, word(item.x0 + dx), word(item.y0 + dy),
@@ -95,8 +102,6 @@ int16_t track_item(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& it
                        shown_colour(item.shade_colour));
             return inside ? 1 : 0;
         case track_text:
-            // With Alt the click asks for the field's help, as on any item.
-            if (shift_state & alt_bit) return inside ? 1 : 0;
             drag_select_text(dx, dy, item);
             return 0;
         case track_palette:

@@ -257,7 +257,7 @@ void place_menu(int16_t anchor_x, int16_t anchor_y, int16_t w, int16_t h, int16_
     if (bottom < view_y) bottom = view_y;
 }
 
-int16_t show_menu(int16_t menu_id, bool box) {
+int16_t show_menu(int16_t menu_id, bool box, bool close_answers) {
     // Colour cycling leaves the menu's colours alone while it is up.
     const cycle_hold menu_colours_held(interface_top);
     const bool over_menus = save_slots_busy != 0;
@@ -282,6 +282,12 @@ int16_t show_menu(int16_t menu_id, bool box) {
             if (menu == nullptr) {
                 std::printf("Menu %d not found!\n", current);
                 std::fflush(stdout);
+                // A box whose help page is missing is still to be answered.
+                if (box && current != menu_id) {
+                    next = menu_id;
+                    previous = no_previous;
+                    continue;
+                }
                 return menu_left;
             }
             if (chooses_file_region(current)) choose_file_region(menu_colours);
@@ -302,10 +308,13 @@ int16_t show_menu(int16_t menu_id, bool box) {
         int16_t done = 0;
         while (done == 0 && next == no_menu) {
             wait_release();
-            int16_t event = wait_event(mode_menu);
+            int16_t event = wait_event(mode_menu, !box || close_answers);
             ending = menu_left;
             int hit = -1;
-            if (event == event_pointer) {
+            if (event == event_close) {
+                done = 1;
+                ending = menu_closed;
+            } else if (event == event_pointer) {
                 auto px = word(pointer_x - l.dx), py = word(pointer_y - l.dy);
                 int k = hit_by_pointer(*menu, px, py);
                 if (k >= 0) {
@@ -326,6 +335,7 @@ int16_t show_menu(int16_t menu_id, bool box) {
                 if (key == key_esc || key == key_end) {
                     wait_release();
                     done = 1;
+                    ending = menu_left_by_key;
                 } else if (active_text_field != 0 && key < 128) {
                     edit_text_field(l.dx, l.dy, menu_items[find_item(active_text_field)], key);
                 } else {
@@ -354,9 +364,17 @@ int16_t show_menu(int16_t menu_id, bool box) {
             }
         }
 
+        // A page shown from a box (its help) answers nothing: however it is
+        // closed, the box shows again.
+        const bool back_to_box =
+            box && current != menu_id && next == no_menu && ending != menu_closed;
+        if (back_to_box) {
+            next = menu_id;
+            ending = menu_left;
+        }
         if (next == current) {
             keep_menu_image = 0;
-        } else if (keep_menu_image != 0 || key_code == key_end) {
+        } else if (!back_to_box && (keep_menu_image != 0 || key_code == key_end)) {
             keep_menu_image = 0;
             release_save_mask(l.save_mask);
         } else {

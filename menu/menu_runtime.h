@@ -17,15 +17,21 @@ extern int16_t keep_menu_image;
 
 // How a call of show_menu ended.
 enum : int16_t {
-    menu_left = 0,          // by a key, an item, or a menu that is missing
+    menu_left = 0,          // by an item, a key other than Esc or End, or a missing menu
     menu_left_outside = 1,  // by a click outside its menus
     menu_not_shown = 2,     // the screen under a menu could not be saved
+    menu_left_by_key = 3,   // by Esc or End
+    menu_closed = 4,        // by a request to close the window
 };
 
-// Shows the menu and returns when the user has left it. A message box is
-// answered where it stands: in a box, menu hot keys switch to no other menu,
-// and over another menu Alt with a click (help) does not either.
-int16_t show_menu(int16_t menu_id, bool box = false);
+// Shows the menu and returns when the user has left it. A request to close
+// the window closes menus and leaves the request for the main loop, which
+// asks the quit question. A message box is answered where it stands: in a
+// box, menu hot keys switch to no other menu, and over another menu Alt with
+// a click (help) does not either; a help page shown from a box goes back to
+// it when closed; a close request waits until the box is answered, unless
+// `close_answers` (the quit question).
+int16_t show_menu(int16_t menu_id, bool box = false, bool close_answers = false);
 
 // Every pixel the menu's items draw, in menu coordinates: their rectangles
 // grown by what they draw outside them. x1 < x0 for a menu without items.

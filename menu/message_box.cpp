@@ -15,8 +15,6 @@ constexpr int16_t second_line_string = 328;
 constexpr int16_t notice_menu = 221;
 constexpr int16_t question_menu = 226;
 constexpr size_t line_length = 40;
-constexpr int16_t key_escape = 27;
-constexpr int16_t key_end = 0x14F;
 
 message_listener listener = nullptr;
 
@@ -50,10 +48,13 @@ int16_t message_box(int16_t message_id, int16_t flags, const char* extra) {
     // Esc (or End) and a click outside are the user's ways out of a question:
     // they decline, rather than letting a quit or a clear go ahead and lose the
     // picture; so does a question that could not be shown.
-    key_code = 0;
-    const int16_t left = show_menu(question_menu, true);
-    if (left == menu_left_outside || left == menu_not_shown) return 1;
-    if (key_code == key_escape || key_code == key_end) return 1;
+    const bool closing_answers = (flags & box_close_answers) != 0;
+    const int16_t left = show_menu(question_menu, true, closing_answers);
+    if (left == menu_closed) {
+        take_close_request();
+        return 0;
+    }
+    if (left == menu_left_outside || left == menu_not_shown || left == menu_left_by_key) return 1;
     return dialog_answer == 1 ? 1 : 0;
 }
 

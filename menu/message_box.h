@@ -7,6 +7,8 @@
 enum : int16_t {
     box_show_extra = 1,  // the extra text is the second line
     box_question = 2,    // ask, and tell whether the declining button was used
+    // A request to close the window while the question shows answers yes.
+    box_close_answers = 4,
 };
 
 // Returns 1 when a question was declined, else 0. `extra` may be nullptr.

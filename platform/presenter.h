@@ -20,9 +20,10 @@ public:
     virtual void display_waited() {}
     // The run-time clock: milliseconds since the program started.
     virtual uint32_t clock_ms() { return 0; }
-    // The user asked to close the window. The program asks its quit question
-    // and, when the answer is no, clears the request; a second request while
-    // one is still open ends the program at once, so a window never gets stuck.
+    // The user asked to close the window. The program closes its menus,
+    // takes the request (clearing it) and asks its quit question; a new
+    // request while the question shows answers it. Requests made before the
+    // program takes one are that one.
     virtual bool close_requested() { return false; }
     virtual void clear_close_request() {}
 };

@@ -207,7 +207,6 @@ void sdl_window::mouse_button(int button, bool down, int x, int y) {
 void sdl_window::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            if (close_requested_) std::exit(0);
             close_requested_ = true;
             break;
         case SDL_KEYDOWN:

@@ -56,7 +56,7 @@ TEST(MainLoop, ClosingTheWindowAsksTheQuitQuestion) {
     set_presenter(&window);
     main_loop();
     set_presenter(nullptr);
-    EXPECT_EQ(window.cleared, 1);  // the first close was declined
+    EXPECT_EQ(window.cleared, 2);  // each close is taken as it is asked about
     EXPECT_EQ(quit_requested, 1);
     EXPECT_GE(window.polls, 80);  // ended by the answer to the second question
 }

@@ -528,6 +528,91 @@ INSTANTIATE_TEST_SUITE_P(Steps, Window, ::testing::ValuesIn(window_cases),
                              return std::string(p.param.name);
                          });
 
+// The window driven as a hurried user drives it, each case in a window of
+// its own: the steps wait for nothing the program shows.
+class WindowSession : public Window {
+protected:
+    const window_case plain{"plain", {}, 1, nullptr, {}};
+
+    // The window open, its title ended and the pointer at (320, 240).
+    bool start_session() {
+        if (!open_window(plain)) return false;
+        xdotool({"windowfocus", window_});
+        perform(plain, "move 320 240");
+        perform(plain, "key Esc");
+        pause(1000);
+        return true;
+    }
+    static void pause(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
+    void close_request() { kill(zpaint_, SIGTERM); }
+    // The exit status, or -1 while the program still runs after `ms`.
+    int ended_within(int ms) {
+        int status = wait_for_exit(zpaint_, milliseconds(ms));
+        if (status >= 0) zpaint_ = -1;
+        return status;
+    }
+};
+
+TEST_F(WindowSession, KeysTypedWithoutDelayAllReachTheNameField) {
+    ASSERT_TRUE(start_session()) << zpaint_output();
+    perform(plain, "key F9");
+    pause(1000);
+    // All eight keys reach the window at once, faster than the menu draws.
+    xdotool({"type", "--delay", "0", "abcdefgh"});
+    pause(1000);
+    perform(plain, "click 1 429 292");  // Save PNG
+    std::vector<std::string> written;
+    for (steady::time_point deadline = steady::now() + milliseconds(15000);
+         written.empty() && steady::now() < deadline;) {
+        pause(100);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            std::string name = entry.path().filename().string();
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".PNG") written.push_back(name);
+        }
+    }
+    EXPECT_EQ(written, std::vector<std::string>{"ABCDEFGH.PNG"}) << zpaint_output();
+}
+
+// A request to close while a menu is open: the menu closes and the quit
+// question shows. No keeps the program; a request while the question shows
+// ends it, as Yes does.
+TEST_F(WindowSession, ClosingWithAMenuOpenAsksTheQuitQuestion) {
+    struct closing_case {
+        const char* name;
+        std::vector<std::string> answers;  // "close" or a key, a second apart
+        bool ends;
+    };
+    const closing_case cases[] = {
+        {"yes", {"y"}, true},
+        {"a second close", {"close"}, true},
+        {"no", {"n"}, false},
+        {"no, then close twice", {"n", "close", "close"}, true},
+    };
+    for (const closing_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(start_session()) << zpaint_output();
+        perform(plain, "key F9");
+        pause(1000);
+        close_request();
+        for (const std::string& answer : c.answers) {
+            pause(1000);
+            if (answer == "close")
+                close_request();
+            else
+                perform(plain, "key " + answer);
+        }
+        if (c.ends) {
+            EXPECT_EQ(ended_within(10000), 0) << zpaint_output();
+        } else {
+            EXPECT_EQ(ended_within(2000), -1) << "the program ended: " << zpaint_output();
+        }
+        kill_program(zpaint_);
+        zpaint_ = -1;
+    }
+}
+
 // No display to show a window on: none served, none named, or only SDL's
 // drivers that show nothing (offscreen, dummy).
 TEST(WindowWithoutDisplay, EndsWithOneLineNamingHeadless) {
