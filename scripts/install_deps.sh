@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running and testing need;
+# with --run only those that building and running zpaint need.
 # As root it installs what is missing; otherwise it prints the one command
 # that would, and stops.
 set -euo pipefail
@@ -7,10 +8,14 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config
     libsdl2-dev libpng-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    netpbm imagemagick ghostscript xvfb xdotool x11-apps
-    python3-pil hershey-fonts-data clang libclang-rt-14-dev
 )
+if [ "${1:-}" != "--run" ]; then
+    packages+=(
+        libgtest-dev libgmock-dev libbenchmark-dev
+        netpbm imagemagick ghostscript xvfb xdotool x11-apps
+        python3-pil hershey-fonts-data clang libclang-rt-14-dev
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

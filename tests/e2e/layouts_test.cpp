@@ -68,8 +68,8 @@ const std::string park = "move 630 5\nwait 2\n";
 
 TEST_P(Layouts, EveryLabelShowsApartFromItsFill) {
     const std::string script = "key Esc\nwait 3\nclick 1 320 240\nwait 2\n" + park +
-                               "shot tools.png\nhold Alt\n" + click_on(200, 112) +
-                               "release Alt\n" + park + "shot help.png\nkey Esc\nwait 2\n" +
+                               "shot tools.png\nhold Alt\n" + click_on(200, 112) + "release Alt\n" +
+                               park + "shot help.png\nkey Esc\nwait 2\n" +
                                "move 320 240\nkey Q\nwait 2\n" + park + "shot quit.png\nkey n\n";
     run_result r = run_zpaint(dir.path(), {std::string("--layout=") + GetParam()}, script);
     ASSERT_EQ(r.status, 0) << r.output;
@@ -93,7 +93,6 @@ TEST_P(Layouts, EveryLabelShowsApartFromItsFill) {
 
 INSTANTIATE_TEST_SUITE_P(AllTen, Layouts,
                          ::testing::Values("packed8", "packed4", "planar1", "planar2", "planar3",
-                                           "planar4", "planar5", "planar6", "planar7",
-                                           "planar8"));
+                                           "planar4", "planar5", "planar6", "planar7", "planar8"));
 
 }  // namespace
