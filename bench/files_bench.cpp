@@ -1,5 +1,6 @@
 // Saving and loading a 2048 x 2048 picture of 256 colours, into memory and
-// through the stand-in DOS files, on a packed 8-bit display.
+// through the stand-in DOS files, on a packed 8-bit display; listing a
+// folder of many pictures for a file menu.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "files/picture_loader.h"
 #include "files/picture_stream.h"
 #include "files/picture_writer.h"
+#include "menu/file_dialog.h"
 #include "platform/bios/bios_keyboard.h"
 #include "platform/chart/chart_display.h"
 #include "platform/chart/chart_driver.h"
@@ -92,9 +94,33 @@ void BM_LoadFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * side * side);
 }
 
+// A file menu's listing of a folder of range(0) pictures, half DPI and half
+// PNG, with the installation's two masks of the save menu.
+void BM_ListFolder(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    const std::string root = bench_directory("zpaint-listing-bench");
+    const std::string folder = root + "/L" + std::to_string(files);
+    if (!std::filesystem::exists(folder)) {
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < files; ++i) {
+            std::FILE* f = std::fopen(
+                (folder + "/P" + std::to_string(i) + (i % 2 ? ".PNG" : ".DPI")).c_str(), "wb");
+            if (f != nullptr) std::fclose(f);
+        }
+    }
+    dos_reset(root.c_str());
+    const std::string directory = "C:\\L" + std::to_string(files) + "\\";
+    for (auto _ : state) {
+        build_listing(directory.c_str(), "*.DPI *.PNG");
+        if (file_entry_count != files + 2) state.SkipWithError("entries missing");
+    }
+    state.SetItemsProcessed(state.iterations() * files);
+}
+
 BENCHMARK(BM_SaveToMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSmallFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFolder)->Arg(200)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
