@@ -4,9 +4,10 @@
 // every menu, that every menu fits on the screen and in the save buffers at
 // 640 by 480 and 1024 by 768, and that the buffers suffice for every menu
 // that can be shown over others (nested menus, their switches and hot keys,
-// questions and notices). With a help file it also checks that every item
-// of the menus that acts has a topic that the help viewer finds, that the
-// page lines fit the help page, and that every topic belongs to an item.
+// questions and notices), and that the file menus' masks fit 8.3. With a
+// help file it also checks that every item of the menus that acts has a
+// topic that the help viewer finds, that the page lines fit the help page,
+// and that every topic belongs to an item.
 // Prints one line per shortfall; exit status 1 when there is any, 2 when a
 // file cannot be read.
 #include <cctype>
@@ -302,7 +303,30 @@ bool written_by_program(int16_t id) {
     return false;
 }
 
+// The file menus' masks (strings 360 to 369): each a DOS pattern that fits
+// 8.3, or the menu lists nothing for it.
+void check_masks() {
+    for (int16_t id = 360; id <= 369; ++id) {
+        if (!has_string(id)) continue;
+        std::string text = lookup_string(id);
+        for (char& c : text)
+            if (c == ',' || c == '\t') c = ' ';
+        std::istringstream words(text);
+        std::string mask;
+        while (words >> mask) {
+            const size_t dot = mask.find('.');
+            const bool fits = dot == std::string::npos
+                                  ? mask.size() <= 8
+                                  : dot <= 8 && mask.size() - dot - 1 <= 3 &&
+                                        mask.find('.', dot + 1) == std::string::npos;
+            if (!fits)
+                report("string " + std::to_string(id) + ": mask \"" + mask + "\" does not fit 8.3");
+        }
+    }
+}
+
 void check_required() {
+    check_masks();
     for (int id : {200, 209, 220, 221, 226, 230, 232, 236, 240, 247})
         if (menu_of(static_cast<int16_t>(id)) == nullptr)
             report("menu " + std::to_string(id) + " is missing");

@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "M 9 [ ]\nM 10 [ ]\nM 11 [ ]\n",
                        "menus: 36 of 35"},
         shortfall_case{"NoRecordLetter", "#", "Z 1 2 3\n", "\"Z\" starts no record"},
+        shortfall_case{"MaskPastEightThree", "S 364 ", "S 364 *.TGA, *.TARGA\n",
+                       "string 364: mask \"*.TARGA\" does not fit 8.3"},
         // Interface colours 7 and 15 are both white: alike wherever the
         // display shows all sixteen as they are.
         shortfall_case{"InkAlikeItsFill", "#",
