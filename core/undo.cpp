@@ -73,6 +73,7 @@ struct step_record {
     int row0 = 0, row1 = -1, word0 = 0, word1 = -1;
     std::vector<uint8_t> page_code;     // coded XOR of the rectangle, plane after plane
     std::vector<colour_state> colours;  // empty, or the colours before and after
+    uint64_t serial = 0;                // names the state the step leads to
     size_t bytes() const {
         return sizeof(step_record) + page_code.capacity() +
                colours.capacity() * sizeof(colour_state);
@@ -86,6 +87,22 @@ bool held = false;
 std::deque<step_record> steps;
 size_t steps_done = 0;  // steps[0 .. steps_done - 1] can be taken back
 size_t bytes_held = 0;
+// States of the picture are named by serial numbers: the state before the
+// oldest step held, the one each step leads to, and the one last saved.
+uint64_t next_serial = 1;
+uint64_t base_serial = 0;
+uint64_t saved_serial = 0;
+bool mark_saved_at_step_end = false;
+
+uint64_t current_serial() {
+    return steps_done > 0 ? steps[steps_done - 1].serial : base_serial;
+}
+
+void end_step() {
+    if (!mark_saved_at_step_end) return;
+    saved_serial = current_serial();
+    mark_saved_at_step_end = false;
+}
 
 uint16_t* held_row(int plane, int row) {
     return held_page.data() +
@@ -174,6 +191,7 @@ bool decode_xor(const std::vector<uint8_t>& code, uint8_t* out, size_t n) {
 }
 
 void drop_oldest() {
+    base_serial = steps.front().serial;
     bytes_held -= steps.front().bytes();
     steps.pop_front();
     if (steps_done > 0) --steps_done;
@@ -220,6 +238,9 @@ bool apply(const step_record& r, bool forward) {
 }  // namespace
 
 void undo_reset() {
+    base_serial = next_serial++;
+    saved_serial = base_serial;
+    mark_saved_at_step_end = false;
     steps.clear();
     steps_done = 0;
     bytes_held = 0;
@@ -241,6 +262,7 @@ void undo_step_begin() {
 void undo_step_end() {
     if (!held || current_shape() != held_shape) {
         undo_reset();
+        end_step();
         return;
     }
     const page_shape& s = held_shape;
@@ -276,6 +298,7 @@ void undo_step_end() {
         // A save changes only what Restore brings back: no step the user
         // would see taken back, but the colours of the steps to come.
         held_colours = colours;
+        end_step();
         return;
     }
 
@@ -311,10 +334,12 @@ void undo_step_end() {
         bytes_held -= steps.back().bytes();
         steps.pop_back();
     }
+    r.serial = next_serial++;
     bytes_held += r.bytes();
     steps.push_back(std::move(r));
     steps_done = steps.size();
     keep_within_limits();
+    end_step();
 }
 
 bool undo_step() {
@@ -341,4 +366,12 @@ int redo_steps_held() {
 
 size_t undo_bytes_held() {
     return bytes_held;
+}
+
+bool picture_has_unsaved_changes() {
+    return current_serial() != saved_serial;
+}
+
+void undo_mark_saved() {
+    mark_saved_at_step_end = true;
 }

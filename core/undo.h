@@ -14,7 +14,8 @@
 inline constexpr int undo_depth_limit = 100;
 inline constexpr size_t undo_budget_bytes = size_t{256} << 20;
 
-// Forgets every step and takes the picture and palette as they are now.
+// Forgets every step and takes the picture and palette as they are now,
+// as if just loaded.
 void undo_reset();
 void undo_step_begin();
 // Records what changed since the last step's end as one step, if anything
@@ -30,3 +31,10 @@ bool redo_step();
 int undo_steps_held();
 int redo_steps_held();
 size_t undo_bytes_held();
+
+// Whether the picture or its colours differ from those last loaded or saved
+// whole (at start, from those the main loop began with). Undoing back to
+// that state clears it again.
+bool picture_has_unsaved_changes();
+// The picture as it stands at the end of this step counts as saved.
+void undo_mark_saved();

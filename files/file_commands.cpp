@@ -95,7 +95,8 @@ void load_picture(char (&name)[file_name_bytes]) {
     rect area = whole_picture();
     area.x0 = 0;
     area.y0 = 0;
-    picture_file_io(1, area, name);
+    // A picture loaded whole is the picture as saved; given up, nothing changed.
+    if (picture_file_io(1, area, name) == 0 && placement_abandoned == 0) undo_mark_saved();
     // The next save uses the name just loaded.
     const char* loaded = lookup_string(603);
     write_string(604, std::string_view(loaded, strnlen(loaded, file_name_bytes - 1)));
@@ -110,10 +111,10 @@ bool names_a_file(const char* name, int16_t message) {
     return false;
 }
 
-void save_picture(char (&name)[file_name_bytes], int16_t name_id, rect area) {
+void save_picture(char (&name)[file_name_bytes], int16_t name_id, rect area, bool whole) {
     if (!build_file_name(name, directory_pictures, name_id, "DPI", message_cannot_write)) return;
     if (!names_a_file(name, message_cannot_write)) return;
-    picture_file_io(2, area, name);
+    if (picture_file_io(2, area, name) == 0 && whole) undo_mark_saved();
 }
 
 void targa(char (&name)[file_name_bytes], int16_t mode, rect area) {
@@ -202,11 +203,11 @@ void run_file_command(int16_t code) {
             done();
             break;
         case 3001:
-            save_picture(name, 604, whole_picture());
+            save_picture(name, 604, whole_picture(), true);
             done();
             break;
         case 3002:
-            save_picture(name, 604, visible_window());
+            save_picture(name, 604, visible_window(), false);
             done();
             break;
         case 3004:
@@ -302,8 +303,9 @@ void run_file_command(int16_t code) {
         case command_png_region:
         case command_png_picture: {
             const bool whole = code == command_png_picture;
-            if (png_file_name(name, whole ? 604 : 792))
-                save_png_file(whole ? whole_picture() : file_region, name);
+            if (png_file_name(name, whole ? 604 : 792) &&
+                save_png_file(whole ? whole_picture() : file_region, name) == 0 && whole)
+                undo_mark_saved();
             done();
             break;
         }

@@ -21,6 +21,7 @@
 #include "tools/stamp_mapping.h"
 
 int16_t colour_map[256];
+int16_t placement_abandoned = 0;
 
 namespace {
 
@@ -232,6 +233,7 @@ int16_t read_picture(byte_source& file, rect& area, const char* name, int16_t mo
         drag_figure(box.x0, box.y0, box.x1, box.y1, figure_box);
         if (key_code == 27) {
             key_code = 0;
+            placement_abandoned = 1;
             return 0;
         }
         x0 = box.x0;
@@ -410,6 +412,7 @@ int16_t read_picture(byte_source& file, rect& area, const char* name, int16_t mo
 }
 
 int16_t load_picture_file(rect& area, const char* name, int16_t mode) {
+    placement_abandoned = 0;
     dos_stream* stream = dos_fopen(name, "rb", dos_stream_buffer_max);
     if (stream == nullptr) {
         area = rect{};

@@ -21,6 +21,8 @@ enum : int16_t {
 // Stamp colour indexes translated into the current palette; entry 0 set to
 // -1 asks for a rebuild at the next load that uses the map.
 extern int16_t colour_map[256];
+// 1 when the last load's placement was given up with Esc, loading nothing.
+extern int16_t placement_abandoned;
 
 // `area` gives the target position in x0, y0 and receives the loaded
 // picture's rectangle (all zero when the file could not be opened).

@@ -21,6 +21,14 @@ void poll_figure_input() {
     if (key_pending && key_code != key_escape) key_pending = 0;
 }
 
+// Follows each preview drawn, so that the status shows the figure as the
+// user sees it.
+void preview(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t code) {
+    preview_code = code;
+    preview_corners = rect{x0, y0, x1, y1};
+    draw_figure_outline(x0, y0, x1, y1, code);
+}
+
 void start_preview() {
     drv_set_colour(xor_colour);
     drv_set_mode(write_xor);
@@ -40,6 +48,9 @@ void keep_stamp_aspect(int16_t x0, int16_t y0, int16_t& ex, int16_t& ey) {
 
 }  // namespace
 
+int16_t preview_code = 0;
+rect preview_corners;
+
 void rubber_band(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, int16_t code) {
     int dx_max = std::abs(x1 - x0), dy_max = std::abs(y1 - y0);
     x0 = pointer_x;
@@ -47,7 +58,7 @@ void rubber_band(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, int16_t cod
     start_preview();
     int16_t ex = pointer_x, ey = pointer_y;
     do {
-        draw_figure_outline(x0, y0, ex, ey, code);
+        preview(x0, y0, ex, ey, code);
         do {
             poll_figure_input();
         } while (pointer_x == ex && pointer_y == ey && pointer_buttons != 0 &&
@@ -67,6 +78,7 @@ void rubber_band(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, int16_t cod
     } while (pointer_buttons != 0 && key_code != key_escape);
     x1 = ex;
     y1 = ey;
+    preview_code = 0;
 }
 
 void drag_figure(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, int16_t code) {
@@ -74,7 +86,7 @@ void drag_figure(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, int16_t cod
     start_preview();
     int16_t ex = pointer_x, ey = pointer_y;
     do {
-        draw_figure_outline(word(ex - dx), word(ey - dy), ex, ey, code);
+        preview(word(ex - dx), word(ey - dy), ex, ey, code);
         do {
             poll_figure_input();
         } while (pointer_x == ex && pointer_y == ey && pointer_buttons == 0 &&
@@ -87,4 +99,5 @@ void drag_figure(int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1, int16_t cod
     y0 = word(ey - dy);
     x1 = ex;
     y1 = ey;
+    preview_code = 0;
 }

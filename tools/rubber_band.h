@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "tools/tool_state.h"
+
 // Figure codes, the same numbers as the tools that draw them.
 enum : int16_t {
     figure_line = 2012,
@@ -15,6 +17,11 @@ enum : int16_t {
     figure_text = 2025,
     figure_stamp_box = 2051,  // a box keeping the stamp's aspect ratio
 };
+
+// The figure being stretched or moved, for the window's status: its code,
+// 0 while there is none, and its corners as last previewed.
+extern int16_t preview_code;
+extern rect preview_corners;
 
 // Comes in with a limit rectangle whose extent is the largest distance the
 // end may move from the anchor; returns the anchor (the pointer at the call)

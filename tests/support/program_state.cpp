@@ -30,6 +30,7 @@
 #include "tools/brush_state.h"
 #include "tools/fill_state.h"
 #include "tools/region_tools.h"
+#include "tools/rubber_band.h"
 #include "tools/tool_state.h"
 
 namespace {
@@ -81,8 +82,8 @@ std::vector<state_block>& program_state() {
         add(blocks(gradient, gradient_jitter, pattern_width, pattern_height, pattern_pixels,
                    fill_stack_count, fillable_colours, clip_file));
         add(blocks(current_tool, previous_tool, figure, file_region, clip_rect, text_buffer,
-                   text_flags, char_width, char_height));
-        add(blocks(colour_map, row_buffer, saved_palette, run_coder));
+                   text_flags, char_width, char_height, preview_code, preview_corners));
+        add(blocks(colour_map, placement_abandoned, row_buffer, saved_palette, run_coder));
         add(blocks(last_targa_header, dither_thresholds, dither_levels, eps_colour_table));
         return b;
     }();
