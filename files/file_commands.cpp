@@ -279,7 +279,7 @@ void run_file_command(int16_t code) {
             done();
             break;
         case 3040:
-            save_picture(name, 836, rect{0, 0, 1, 1});
+            save_picture(name, 836, rect{0, 0, 1, 1}, false);
             done();
             break;
         case 3041:

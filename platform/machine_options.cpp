@@ -100,6 +100,9 @@ bool parse_machine_options(int argc, char** argv, machine_options& o, std::strin
             ok = parse_int(value, o.level, 0, 32767);
         } else if (name == "scale" && has_value) {
             ok = parse_int(value, o.scale, 1, 16);
+        } else if (name == "status" && has_value) {
+            ok = value == "on" || value == "off";
+            o.status = value == "on";
         } else if (name == "buttons" && has_value) {
             o.buttons = std::string(value);
         } else if (name == "chart-vector" && has_value) {
@@ -166,5 +169,6 @@ std::string machine_options_help() {
            "  --scale=N          window scale factor, 1 to 16 (default: largest that fits)\n"
            "  --buttons=LMRX     pointer codes 0 to 4 of the left, middle, right and first\n"
            "                     side mouse buttons (default 2143)\n"
+           "  --status=on|off    the window's status strip under the screen (default on)\n"
            "  --help             this text\n";
 }

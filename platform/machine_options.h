@@ -28,6 +28,7 @@ struct machine_options {
     std::vector<std::pair<char, std::string>> drives;
     int scale = 0;        // window scale, 0 = largest that fits
     std::string buttons;  // window button mapping
+    bool status = true;   // the window's status strip
     bool help = false;
 };
 

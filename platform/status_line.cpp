@@ -49,6 +49,7 @@ status_colour colour_of(int16_t index) {
 
 status_items gather_status_items() {
     status_items s;
+    s.ready = menu_item_count > 0;
     s.file_name = lookup_string(save_name_id);
     s.unsaved = picture_has_unsaved_changes();
     s.tool = tool_name(current_tool);
@@ -86,10 +87,11 @@ std::string status_colour_text(int number, const status_colour& c) {
 }
 
 std::string status_title(const status_items& s) {
-    const std::string dash = " \u2014 ";
+    const std::string dash = " - ";
+    if (!s.ready) return "Zarnik Paint";
     return s.file_name + (s.unsaved ? "*" : "") + dash + s.tool + dash +
            status_colour_text(1, s.colour_1) + " " + status_colour_text(2, s.colour_2) + dash +
-           "\u00d7" + std::to_string(s.zoom) + dash + std::to_string(s.pointer_x) + ", " +
+           "x" + std::to_string(s.zoom) + dash + std::to_string(s.pointer_x) + ", " +
            std::to_string(s.pointer_y) + dash + "Zarnik Paint";
 }
 

@@ -14,6 +14,7 @@ struct status_colour {
 };
 
 struct status_items {
+    bool ready = false;     // the menu file, which names things, is loaded
     std::string file_name;  // the name the next save uses
     bool unsaved = false;   // changes not saved or loaded since
     std::string tool;       // as the tool's menu button names it
@@ -34,7 +35,9 @@ struct status_items {
 
 status_items gather_status_items();
 
-// "NAME* — Tool — 1: i (r,g,b) 2: i (r,g,b) — ×z — x, y — Zarnik Paint", in UTF-8.
+// "Zarnik Paint" until the menu file is loaded, then
+// "NAME* - Tool - 1: i (r,g,b) 2: i (r,g,b) - xZ - X, Y - Zarnik Paint", in
+// ASCII: X turns a title it cannot convert to the locale into nothing.
 std::string status_title(const status_items& items);
 // The strip's first line shows each colour after its swatch: "1: 15 (255,255,255)".
 std::string status_colour_text(int number, const status_colour& colour);

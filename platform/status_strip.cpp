@@ -68,6 +68,7 @@ void draw_status_text(std::vector<uint32_t>& strip, int width, int left, int top
 std::vector<uint32_t> render_status_strip(const status_items& s, int width) {
     std::vector<uint32_t> strip(static_cast<size_t>(std::max(width, 0)) * status_strip_height,
                                 status_strip_paper);
+    if (!s.ready) return strip;
     int x = status_margin;
     for (int n = 1; n <= 2; ++n) {
         swatch(strip, width, x, status_line_top[0], n == 1 ? s.colour_1 : s.colour_2);

@@ -7,12 +7,12 @@ set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
-    libsdl2-dev libpng-dev
+    libsdl2-dev libx11-dev libpng-dev
 )
 if [ "${1:-}" != "--run" ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
-        netpbm imagemagick ghostscript xvfb xdotool x11-apps
+        netpbm imagemagick ghostscript xvfb xdotool x11-apps x11-utils openbox
         python3-pil hershey-fonts-data clang libclang-rt-14-dev
     )
 fi

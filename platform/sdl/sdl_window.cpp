@@ -2,6 +2,9 @@
 
 #if ZP_WINDOW
 #include <SDL.h>
+#if ZP_X11
+#include <SDL_syswm.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +18,8 @@
 #include "platform/chart/chart_pointer.h"
 #include "platform/screen_image.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "platform/status_line.h"
+#include "platform/status_strip.h"
 #endif
 
 bool parse_button_mapping(std::string_view text, button_mapping& mapping) {
@@ -33,6 +38,27 @@ bool parse_button_mapping(std::string_view text, button_mapping& mapping) {
 namespace {
 
 using steady = std::chrono::steady_clock;
+
+// Where the mouse is in the window, asked of the X server: SDL's own idea
+// of it lags when the window moves or grows under a mouse that stays put.
+bool mouse_in_window(SDL_Window* window, int& x, int& y) {
+#if ZP_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Window root = 0, child = 0;
+        int root_x = 0, root_y = 0;
+        unsigned int mask = 0;
+        return XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &root_x,
+                             &root_y, &x, &y, &mask) != 0;
+    }
+#else
+    (void)window;
+    (void)x;
+    (void)y;
+#endif
+    return false;
+}
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
@@ -46,6 +72,10 @@ constexpr microseconds pump_interval{1000};
 // Button changes the program has not seen yet; more are dropped.
 constexpr size_t button_queue_limit = 64;
 constexpr int progress_share = 5;
+// The status is looked at this often, and the title changed at most this
+// often, so that window managers are not flooded with titles.
+constexpr milliseconds status_interval{100};
+constexpr milliseconds title_interval{250};
 
 struct button_change {
     int x, y, code;
@@ -53,7 +83,7 @@ struct button_change {
 
 class sdl_window final : public presenter {
 public:
-    sdl_window(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
+    sdl_window(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, SDL_Texture* strip,
                const button_mapping& buttons);
     void pointer_polled() override;
     void keyboard_polled() override;
@@ -69,7 +99,12 @@ private:
     void mouse_button(int button, bool down, int x, int y);
     void move_mouse(int x, int y);
     void update_layout();
-    bool something_to_show() const { return dirty_ || chart_display().changes != shown_changes_; }
+    void follow_mouse();
+    void follow_status(steady::time_point now);
+    void draw_strip();
+    bool something_to_show() const {
+        return dirty_ || strip_stale_ || chart_display().changes != shown_changes_;
+    }
     // When the next frame may be shown: at the display's refresh, or while a
     // long drawing tests only the keyboard, late enough that showing its
     // progress takes no more than a fifth of the time.
@@ -82,6 +117,7 @@ private:
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
+    SDL_Texture* strip_;  // nullptr: no status strip
     button_mapping buttons_;
     sdl_keyboard keyboard_;
     int screen_width_, screen_height_;
@@ -90,6 +126,7 @@ private:
     // Where the screen lands in the window's drawable, and the drawable's
     // pixels per window unit (above 1 on a HiDPI display).
     SDL_Rect target_{};
+    SDL_Rect strip_target_{};  // right under the screen, as wide
     double drawable_per_unit_x_ = 1, drawable_per_unit_y_ = 1;
 
     int mouse_x_ = 0, mouse_y_ = 0;         // screen pixel under the mouse
@@ -110,13 +147,20 @@ private:
     steady::time_point last_activity_;
     steady::time_point last_pump_{};
     uint32_t start_ticks_;
+
+    status_items strip_items_;
+    bool strip_stale_ = true;
+    std::string title_;
+    steady::time_point last_status_{};
+    steady::time_point last_title_{};
 };
 
 sdl_window::sdl_window(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
-                       const button_mapping& buttons)
+                       SDL_Texture* strip, const button_mapping& buttons)
     : window_(window),
       renderer_(renderer),
       texture_(texture),
+      strip_(strip),
       buttons_(buttons),
       screen_width_(chart_display().screen_width),
       screen_height_(chart_display().screen_height),
@@ -140,20 +184,63 @@ void sdl_window::update_layout() {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     drawable_per_unit_x_ = units_w > 0 ? static_cast<double>(w) / units_w : 1;
     drawable_per_unit_y_ = units_h > 0 ? static_cast<double>(h) / units_h : 1;
-    int scale = std::min(w / screen_width_, h / screen_height_);
-    int tw, th;
+    // The screen and the strip under it are scaled as one block.
+    const int strip_rows = strip_ != nullptr ? status_strip_height : 0;
+    const int block_height = screen_height_ + strip_rows;
+    int scale = std::min(w / screen_width_, h / block_height);
+    int tw, bh;
     if (scale >= 1) {
         // Whole drawable pixels per screen pixel keep every pixel sharp.
         tw = screen_width_ * scale;
-        th = screen_height_ * scale;
-    } else if (int64_t{w} * screen_height_ <= int64_t{h} * screen_width_) {
+        bh = block_height * scale;
+    } else if (int64_t{w} * block_height <= int64_t{h} * screen_width_) {
         tw = w;
-        th = static_cast<int>(int64_t{w} * screen_height_ / screen_width_);
+        bh = static_cast<int>(int64_t{w} * block_height / screen_width_);
     } else {
-        th = h;
-        tw = static_cast<int>(int64_t{h} * screen_width_ / screen_height_);
+        bh = h;
+        tw = static_cast<int>(int64_t{h} * screen_width_ / block_height);
     }
-    target_ = SDL_Rect{(w - tw) / 2, (h - th) / 2, std::max(tw, 1), std::max(th, 1)};
+    int th = static_cast<int>(int64_t{bh} * screen_height_ / block_height);
+    target_ = SDL_Rect{(w - tw) / 2, (h - bh) / 2, std::max(tw, 1), std::max(th, 1)};
+    strip_target_ = SDL_Rect{target_.x, target_.y + th, std::max(tw, 1), std::max(bh - th, 1)};
+    follow_mouse();
+}
+
+// The screen moved under a mouse that did not: the pointer goes to the
+// screen pixel now under it.
+void sdl_window::follow_mouse() {
+    int x = 0, y = 0;
+    if (!mouse_in_window(window_, x, y)) SDL_GetMouseState(&x, &y);
+    move_mouse(x, y);
+}
+
+// The status as the program's state says: the title at once when it may
+// change again, the strip at the next frame.
+void sdl_window::follow_status(steady::time_point now) {
+    if (now - last_status_ < status_interval) return;
+    last_status_ = now;
+    status_items items = gather_status_items();
+    if (strip_ != nullptr && !(items == strip_items_)) {
+        strip_items_ = items;
+        strip_stale_ = true;
+    }
+    if (now - last_title_ < title_interval) return;
+    std::string title = status_title(items);
+    if (title == title_) return;
+    title_ = title;
+    last_title_ = now;
+    SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void sdl_window::draw_strip() {
+    if (strip_ == nullptr) return;
+    if (strip_stale_) {
+        std::vector<uint32_t> pixels = render_status_strip(strip_items_, screen_width_);
+        SDL_UpdateTexture(strip_, nullptr, pixels.data(),
+                          screen_width_ * static_cast<int>(sizeof(uint32_t)));
+        strip_stale_ = false;
+    }
+    SDL_RenderCopy(renderer_, strip_, nullptr, &strip_target_);
 }
 
 void sdl_window::move_mouse(int x, int y) {
@@ -246,6 +333,9 @@ void sdl_window::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_EXPOSED:
                     dirty_ = true;
                     break;
+                case SDL_WINDOWEVENT_MOVED:
+                    follow_mouse();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: {
                     // Keys and buttons let go elsewhere never come back up here.
                     sdl_keyboard::follow_modifiers(0);
@@ -285,6 +375,7 @@ void sdl_window::service(bool may_sleep) {
         polled_changes_ = changes;
         last_activity_ = now;
     }
+    follow_status(now);
     if (something_to_show() && now >= next_frame()) present();
     if (!may_sleep || now - last_activity_ < idle_after) return;
     steady::duration sleep = longest_sleep;
@@ -355,6 +446,7 @@ void sdl_window::present() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target_);
+    draw_strip();
     SDL_RenderPresent(renderer_);
     shown_changes_ = changes;
     dirty_ = false;
@@ -408,20 +500,30 @@ std::unique_ptr<presenter> open_window(const machine_options& options,
     }
     std::atexit(SDL_Quit);
     const chart_display_state& d = chart_display();
-    int scale = options.scale > 0 ? options.scale : fitting_scale(d.screen_width, d.screen_height);
+    const int block_height = d.screen_height + (options.status ? status_strip_height : 0);
+    int scale = options.scale > 0 ? options.scale : fitting_scale(d.screen_width, block_height);
     SDL_Window* window = SDL_CreateWindow(
         "Zarnik Paint", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d.screen_width * scale,
-        d.screen_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        block_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) return fail("window");
+    // Made smaller, the window still holds the strip under the screen.
+    SDL_SetWindowMinimumSize(window, std::max(d.screen_width / 2, 1),
+                             std::max(block_height / 2, 1));
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) return fail("renderer");
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                           d.screen_width, d.screen_height);
     if (texture == nullptr) return fail("texture");
+    SDL_Texture* strip = nullptr;
+    if (options.status) {
+        strip = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  d.screen_width, status_strip_height);
+        if (strip == nullptr) return fail("texture");
+    }
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own
     SDL_StartTextInput();
-    return std::make_unique<sdl_window>(window, renderer, texture, buttons);
+    return std::make_unique<sdl_window>(window, renderer, texture, strip, buttons);
 }
 
 #else

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/status_line.h"
+#include "platform/status_strip.h"
 #include "tests/support/test_machine.h"
 
 extern char** environ;
@@ -171,6 +174,17 @@ rgb_picture scaled(const png_picture& shot, int scale) {
     return p;
 }
 
+// The rows `top` .. `top` + `height` - 1 and columns `left` .. of a window's
+// picture (the screen in it, or the strip under the screen).
+rgb_picture part_of(const rgb_picture& window, int left, int top, int width, int height) {
+    if (left < 0 || top < 0 || left + width > window.width || top + height > window.height)
+        return window;  // compared, it tells the sizes
+    rgb_picture p{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p.pixels.push_back(window.at(left + x, top + y));
+    return p;
+}
+
 // Empty when equal, else where they differ.
 std::string difference(const rgb_picture& window, const rgb_picture& expected) {
     if (window.width != expected.width || window.height != expected.height)
@@ -249,7 +263,8 @@ std::string keep_picture(const rgb_picture& p, const std::string& name) {
     return path;
 }
 
-class Window : public ::testing::TestWithParam<window_case> {
+// An X server with zpaint in it, and the means to drive and read its window.
+class window_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<std::string> missing;
@@ -309,7 +324,7 @@ protected:
                                 dir.file(".zpaint-output"));
         steady::time_point deadline = steady::now() + milliseconds(20000);
         while (steady::now() < deadline) {
-            std::string found = xdotool({"search", "--onlyvisible", "--name", "^Zarnik Paint$"});
+            std::string found = xdotool({"search", "--onlyvisible", "--name", "Zarnik Paint$"});
             if (!found.empty()) {
                 window_ = found.substr(0, found.find('\n'));
                 return true;
@@ -373,15 +388,19 @@ protected:
         }
     }
 
-    // Waits until the window shows `expected`; empty when it did, else what
-    // differed at the deadline.
+    // Waits until the window shows `expected` where the screen lies in it
+    // (at the top left, unless the window was resized); empty when it did,
+    // else what differed at the deadline.
     std::string wait_until_shown(const rgb_picture& expected, steady::time_point deadline,
-                                 rgb_picture& window) {
+                                 rgb_picture& window, int left = 0, int top = 0) {
         std::string differs = "no picture of the window";
         while (!differs.empty() && steady::now() < deadline) {
             std::string error;
             window = grab(error);
-            differs = error.empty() ? difference(window, expected) : error;
+            differs = error.empty()
+                          ? difference(part_of(window, left, top, expected.width, expected.height),
+                                       expected)
+                          : error;
             if (!differs.empty()) std::this_thread::sleep_for(milliseconds(50));
         }
         return differs;
@@ -400,6 +419,8 @@ protected:
     pid_t server_ = -1, zpaint_ = -1;
     std::string display_, window_, held_ = "1";
 };
+
+class Window : public window_fixture, public ::testing::WithParamInterface<window_case> {};
 
 TEST_P(Window, ShowsWhatTheHeadlessRunnerShows) {
     const window_case& c = GetParam();
@@ -448,6 +469,8 @@ TEST_P(Window, ShowsWhatTheHeadlessRunnerShows) {
         }
         ASSERT_EQ(differs, "") << "after step " << k << " (" << steps[k] << "); "
                                << zpaint_output();
+        ASSERT_EQ(window.height, expected.height + status_strip_height * c.scale)
+            << "the strip under the screen";
     }
 
     // A request to close opens the quit question; once the window has
@@ -460,7 +483,8 @@ TEST_P(Window, ShowsWhatTheHeadlessRunnerShows) {
          !question_shown && steady::now() < deadline;) {
         std::string error;
         rgb_picture window = grab(error);
-        question_shown = error.empty() && !difference(window, last).empty();
+        question_shown = error.empty() &&
+                         !difference(part_of(window, 0, 0, last.width, last.height), last).empty();
         if (!question_shown) std::this_thread::sleep_for(milliseconds(50));
     }
     ASSERT_TRUE(question_shown) << "the first request to close changed nothing; "
@@ -611,6 +635,319 @@ TEST_F(WindowSession, ClosingWithAMenuOpenAsksTheQuitQuestion) {
         kill_program(zpaint_);
         zpaint_ = -1;
     }
+}
+
+// The installation's interface colour `index`, the colour of palette entry
+// `index` once the title has gone, as the menu file gives it.
+status_colour interface_colour(int index) {
+    std::ifstream in(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string record;
+        status_colour c;
+        if (words >> record >> c.index >> c.red >> c.green >> c.blue && record == "C" &&
+            c.index == index)
+            return c;
+    }
+    ADD_FAILURE() << "no colour " << index << " in the menu file";
+    return {};
+}
+
+// What the status says right after the title: the default name, the first
+// tool, colours 15 and 0 of the interface, zoom 1.
+status_items status_at_start() {
+    status_items s;
+    s.ready = true;
+    s.file_name = "DEFAULT.DPI";
+    s.tool = "Dots";
+    s.colour_1 = interface_colour(15);
+    s.colour_2 = interface_colour(0);
+    return s;
+}
+
+std::string colour_words(int number, const status_colour& c) {
+    return std::to_string(number) + ": " + std::to_string(c.index) + " (" + std::to_string(c.red) +
+           "," + std::to_string(c.green) + "," + std::to_string(c.blue) + ")";
+}
+
+class StatusWindow : public window_fixture {
+protected:
+    void TearDown() override {
+        kill_program(window_manager_);
+        window_fixture::TearDown();
+    }
+
+    static window_case plain(std::vector<std::string> arguments, int scale) {
+        return {"status", std::move(arguments), scale, nullptr, {}};
+    }
+
+    std::string title() {
+        std::string name = xdotool({"getwindowname", window_});
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        return name;
+    }
+
+    // The title once it reads `expected`, else what it read at the deadline.
+    std::string wait_for_title(const std::string& expected) {
+        std::string read;
+        for (steady::time_point deadline = steady::now() + milliseconds(10000);
+             steady::now() < deadline; std::this_thread::sleep_for(milliseconds(50)))
+            if ((read = title()) == expected) break;
+        return read;
+    }
+
+    // The number a tool prints after `label`, or -1.
+    static int number_after(const std::string& text, const std::string& label) {
+        size_t at = text.find(label);
+        if (at == std::string::npos) return -1;
+        std::istringstream in(text.substr(at + label.size()));
+        int v = -1;
+        in >> v;
+        return v;
+    }
+
+    pid_t window_manager_ = -1;
+};
+
+// The title follows the picture's name and mark, the tool, the colours, the
+// zoom and the pointer, each as the user changes it.
+TEST_F(StatusWindow, TitleReadsNameToolColoursZoomAndPointer) {
+    window_case c = plain({}, 1);
+    ASSERT_TRUE(open_window(c)) << zpaint_output();
+    xdotool({"windowfocus", window_});
+    const std::string colours =
+        colour_words(1, interface_colour(15)) + " " + colour_words(2, interface_colour(0));
+    auto expected = [&](const std::string& name, const std::string& tool, int zoom, int x, int y) {
+        return name + " - " + tool + " - " + colours + " - x" + std::to_string(zoom) + " - " +
+               std::to_string(x) + ", " + std::to_string(y) + " - Zarnik Paint";
+    };
+    // Zoom 2 from the pointer at (320, 240) shows columns 320 - 160 = 160
+    // onward and rows up to 240 + 120 - 1 = 359; screen pixel (100, 100) is
+    // then picture (160 + 50, 359 - 50).
+    const struct {
+        std::vector<std::string> steps;
+        std::string title;
+    } cases[] = {
+        {{"key Esc", "move 100 100"}, expected("DEFAULT.DPI", "Dots", 1, 100, 479 - 100)},
+        {{"type L"}, expected("DEFAULT.DPI", "Line", 1, 100, 379)},
+        {{"move 320 239", "key Tab", "move 100 100"},
+         expected("DEFAULT.DPI", "Line", 2, 160 + 50, 359 - 50)},
+        {{"key Shift+Tab", "move 100 100"}, expected("DEFAULT.DPI", "Line", 1, 100, 379)},
+        {{"type D", "click 2 100 100", "move 120 100"},
+         expected("DEFAULT.DPI*", "Dots", 1, 120, 379)},
+    };
+    for (const auto& step : cases) {
+        for (const auto& s : step.steps) perform(c, s);
+        EXPECT_EQ(wait_for_title(step.title), step.title) << step.steps.back();
+    }
+}
+
+struct strip_case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int scale;
+    std::vector<std::string> steps;
+    void (*change)(status_items&);  // from the status at start
+};
+
+void PrintTo(const strip_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StatusStripWindow : public StatusWindow, public ::testing::WithParamInterface<strip_case> {};
+
+// The strip under the screen, pixel for pixel at the window's scale: its
+// swatches in colours 1 and 2 and its text, for the items worked out here.
+TEST_P(StatusStripWindow, ShowsTheStatusUnderTheScreen) {
+    const strip_case& sc = GetParam();
+    window_case c = plain(sc.arguments, sc.scale);
+    int width = 640, height = 480;
+    for (const auto& a : sc.arguments)
+        if (a.rfind("--screen=", 0) == 0) {
+            width = std::stoi(a.substr(9));
+            height = std::stoi(a.substr(a.find('x') + 1));
+        }
+    ASSERT_TRUE(open_window(c)) << zpaint_output();
+    xdotool({"windowfocus", window_});
+    for (const auto& s : sc.steps) perform(c, s);
+    status_items items = status_at_start();
+    sc.change(items);
+    std::vector<uint32_t> strip = render_status_strip(items, width);
+    rgb_picture expected{width * sc.scale, status_strip_height * sc.scale, {}};
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            expected.pixels.push_back(
+                strip[static_cast<size_t>(y / sc.scale) * width + x / sc.scale] & 0xFFFFFF);
+    rgb_picture window;
+    std::string differs = wait_until_shown(expected, steady::now() + milliseconds(15000), window, 0,
+                                           height * sc.scale);
+    if (!differs.empty())
+        differs += "; pictures in " + keep_picture(window, std::string(sc.name)) + " and " +
+                   keep_picture(expected, std::string(sc.name) + "-expected");
+    ASSERT_EQ(differs, "") << zpaint_output();
+    EXPECT_EQ(window.height, (height + status_strip_height) * sc.scale);
+    // The swatches' insides in the colours' own values: colour 1's from the
+    // margin of 4, colour 2's after colour 1's text and a gap of 3 cells.
+    auto rgb = [](const status_colour& k) {
+        return static_cast<uint32_t>(k.red << 16 | k.green << 8 | k.blue);
+    };
+    const int row = (height + status_line_top[0] + 4) * sc.scale;
+    const int second =
+        4 + 12 + 4 + static_cast<int>(colour_words(1, items.colour_1).size() + 3) * 6;
+    EXPECT_EQ(window.at((4 + 6) * sc.scale, row), rgb(items.colour_1));
+    EXPECT_EQ(window.at((second + 6) * sc.scale, row), rgb(items.colour_2));
+}
+
+const strip_case strip_cases[] = {
+    {"pointer_at_640",
+     {},
+     1,
+     {"key Esc", "move 100 100"},
+     [](status_items& s) {
+         s.pointer_x = 100;
+         s.pointer_y = 479 - 100;
+     }},
+    // Stretched from screen (40, 50) to (69, 70): 30 columns, 21 rows.
+    {"box_being_stretched_at_scale_2",
+     {},
+     2,
+     {"key Esc", "type B", "move 40 50", "down 2", "move 69 70"},
+     [](status_items& s) {
+         s.tool = "Box";
+         s.pointer_x = 69;
+         s.pointer_y = 479 - 70;
+         s.figure = true;
+         s.figure_width = 30;
+         s.figure_height = 21;
+     }},
+    // From (200, 279) to (203, 275): a radius of sqrt(9 + 16).
+    {"circle_being_stretched",
+     {},
+     1,
+     {"key Esc", "type C", "move 200 200", "down 2", "move 203 204"},
+     [](status_items& s) {
+         s.tool = "Circle";
+         s.pointer_x = 203;
+         s.pointer_y = 479 - 204;
+         s.figure = true;
+         s.figure_round = true;
+         s.figure_radius = 5;
+     }},
+    {"view_in_a_larger_page",
+     {"--page=1024x768"},
+     1,
+     {"key Esc", "move 100 100"},
+     [](status_items& s) {
+         s.pointer_x = 100;
+         s.pointer_y = 379;
+         s.view_in_page = true;
+         s.view_x1 = 639;
+         s.view_y1 = 479;
+         s.page_width = 1024;
+         s.page_height = 768;
+     }},
+    {"at_1024x768",
+     {"--screen=1024x768"},
+     1,
+     {"key Esc", "type F", "move 500 300"},
+     [](status_items& s) {
+         s.tool = "Fill";
+         s.pointer_x = 500;
+         s.pointer_y = 767 - 300;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusStripWindow, ::testing::ValuesIn(strip_cases),
+                         [](const ::testing::TestParamInfo<strip_case>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST_F(StatusWindow, StatusOffLeavesTheScreenAlone) {
+    window_case c = plain({"--status=off"}, 2);
+    ASSERT_TRUE(open_window(c)) << zpaint_output();
+    std::string error;
+    rgb_picture window = grab(error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(window.width, 1280);
+    EXPECT_EQ(window.height, 960);
+}
+
+// The program's cursor stays under a mouse that does not move while the
+// window is resized and goes full screen at another scale: the window
+// shows what the headless runner shows with the pointer moved to the
+// screen pixel the layout puts under the mouse.
+TEST_F(StatusWindow, CursorStaysUnderTheMouseThroughResizeAndFullScreen) {
+    if (find_program("xwininfo").empty())
+        GTEST_SKIP() << "no xwininfo (Debian package x11-utils) to tell where the window is";
+    const bool managed = !find_program("openbox").empty();
+    if (managed) {
+        window_manager_ = start_program({find_program("openbox")}, {display_});
+        std::this_thread::sleep_for(milliseconds(500));
+    }
+    const int width = 640, height = 480, block = height + status_strip_height;
+    window_case c = plain({}, 1);
+    ASSERT_TRUE(open_window(c)) << zpaint_output();
+    xdotool({"windowfocus", window_});
+    perform(c, "key Esc");
+    perform(c, "move 400 350");
+    std::vector<std::string> moves = {"move 400 350"};
+
+    // Where the screen lies in the window, and the pixel under the mouse.
+    auto check = [&](const std::string& what, int window_width, int window_height) {
+        std::string geometry;
+        for (steady::time_point deadline = steady::now() + milliseconds(10000);
+             steady::now() < deadline; std::this_thread::sleep_for(milliseconds(50))) {
+            geometry = run_program({find_program("xwininfo"), "-id", window_}, {display_}, dir);
+            if (number_after(geometry, "Width:") == window_width &&
+                number_after(geometry, "Height:") == window_height)
+                break;
+        }
+        std::vector<int> at = {number_after(geometry, "Absolute upper-left X:"),
+                               number_after(geometry, "Absolute upper-left Y:")};
+        std::vector<int> size = {number_after(geometry, "Width:"),
+                                 number_after(geometry, "Height:")};
+        std::string pointer = xdotool({"getmouselocation"});
+        std::vector<int> mouse = {number_after(pointer, "x:"), number_after(pointer, "y:")};
+        ASSERT_GT(size[0], 0) << geometry;
+        ASSERT_GT(size[1], 0) << geometry;
+        int scale = std::max(1, std::min(size[0] / width, size[1] / block));
+        int left = (size[0] - width * scale) / 2, top = (size[1] - block * scale) / 2;
+        auto pixel = [&](int mouse_at, int window_at, int origin) {
+            return static_cast<int>(std::floor((mouse_at - window_at + 0.5 - origin) / scale));
+        };
+        int sx = std::clamp(pixel(mouse[0], at[0], left), 0, width - 1);
+        int sy = std::clamp(pixel(mouse[1], at[1], top), 0, height - 1);
+        moves.push_back("move " + std::to_string(sx) + " " + std::to_string(sy));
+        std::string script = "wait 3\nkey Esc\n";
+        for (const auto& m : moves) script += m + "\n";
+        script += "wait 3\nshot now.png\n";
+        temporary_directory headless_dir;
+        install_data_files(headless_dir);
+        run_result headless = run_zpaint(headless_dir.path(), {}, script);
+        ASSERT_EQ(headless.status, 0) << headless.output;
+        png_picture shot;
+        ASSERT_TRUE(read_png(headless_dir.file("now.png"), shot));
+        rgb_picture expected = scaled(shot, scale);
+        rgb_picture window;
+        std::string differs =
+            wait_until_shown(expected, steady::now() + milliseconds(15000), window, left, top);
+        if (!differs.empty())
+            differs += "; pictures in " + keep_picture(window, "cursor-" + what) + " and " +
+                       keep_picture(expected, "cursor-" + what + "-headless");
+        ASSERT_EQ(differs, "") << what << ": " << geometry << zpaint_output();
+    };
+    check("at_start", width, block);
+    // Larger, the screen is centred at the same scale.
+    xdotool({"windowsize", window_, "1000", "800"});
+    check("resized", 1000, 800);
+    if (!managed) {
+        std::cout << "[   NOTE   ] no openbox: full screen needs a window manager\n";
+        return;
+    }
+    // Full screen on Xvfb's 1280 x 1024 doubles the scale.
+    perform(c, "key Alt+Enter");
+    check("full_screen_at_scale_2", 1280, 1024);
 }
 
 // No display to show a window on: none served, none named, or only SDL's

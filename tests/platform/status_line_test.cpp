@@ -44,8 +44,8 @@ TEST_F(StatusLine, TitleNamesPictureToolColoursZoomAndPointer) {
     pointer_x = 312;
     pointer_y = 407;
     EXPECT_EQ(status_title(gather_status_items()),
-              "DEFAULT.DPI \u2014 Line \u2014 1: 15 (255,255,255) 2: 0 (0,0,0) \u2014 \u00d72 "
-              "\u2014 312, 407 \u2014 Zarnik Paint");
+              "DEFAULT.DPI - Line - 1: 15 (255,255,255) 2: 0 (0,0,0) - x2 - 312, 407 - Zarnik "
+              "Paint");
 }
 
 // Each tool by the label of its button, hot key cut off; a tool that no
@@ -76,7 +76,7 @@ TEST_F(StatusLine, MarkFollowsChangesSavesAndUndo) {
     drv_plot(10, 10);
     undo_step_end();
     EXPECT_TRUE(marked());
-    EXPECT_EQ(status_title(gather_status_items()).rfind("DEFAULT.DPI* \u2014", 0), 0u);
+    EXPECT_EQ(status_title(gather_status_items()).rfind("DEFAULT.DPI* - ", 0), 0u);
     undo_step_begin();
     undo_mark_saved();
     undo_step_end();
@@ -129,6 +129,7 @@ TEST_F(StatusLine, ViewInALargerPage) {
 // and glyph pixels where the label font's strokes lie.
 TEST(StatusStrip, SwatchesAndGlyphsWhereTheLayoutPutsThem) {
     status_items s;
+    s.ready = true;
     s.colour_1 = status_colour{15, 250, 10, 20};
     s.colour_2 = status_colour{0, 1, 2, 3};
     s.file_name = "-";
@@ -164,6 +165,7 @@ TEST(StatusStrip, SwatchesAndGlyphsWhereTheLayoutPutsThem) {
 // A text longer than the strip stops at its edge instead of running past it.
 TEST(StatusStrip, LongTextStopsAtTheEdge) {
     status_items s;
+    s.ready = true;
     s.file_name = std::string(200, 'W');
     std::vector<uint32_t> strip = render_status_strip(s, 100);
     EXPECT_EQ(strip.size(), size_t{100} * status_strip_height);
