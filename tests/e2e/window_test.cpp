@@ -324,11 +324,15 @@ protected:
                                 dir.file(".zpaint-output"));
         steady::time_point deadline = steady::now() + milliseconds(20000);
         while (steady::now() < deadline) {
-            std::string found = xdotool({"search", "--onlyvisible", "--name", "Zarnik Paint$"});
-            if (!found.empty()) {
-                window_ = found.substr(0, found.find('\n'));
-                return true;
-            }
+            // The title ends with the program's name; a window that went
+            // while xdotool looked at it makes it print an error line.
+            std::istringstream found(
+                xdotool({"search", "--onlyvisible", "--name", "Zarnik Paint$"}));
+            for (std::string line; std::getline(found, line);)
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+                    window_ = line;
+                    return true;
+                }
             int status = 0;
             if (waitpid(zpaint_, &status, WNOHANG) == zpaint_) {
                 zpaint_ = -1;
