@@ -22,8 +22,19 @@ struct axis_model {
     bool locked = false;   // Shift or Ctrl held the axis at the last reading
 };
 
+// The view a reading is taken against. It follows the program's view, but
+// a view the program scrolled is taken up only once each scroll interval:
+// a mouse resting in the scroll margin scrolls at that pace in real time,
+// not at every poll, and a click there stays a click.
+struct followed_view {
+    bool known = false;
+    int16_t x = 0, y = 0;
+    uint32_t taken_at = 0;  // the presenter's clock when it was taken up
+};
+
 struct pointer_state {
     int screen_width = 640, screen_height = 480;
+    followed_view view;
     pointer_extents extents;
     axis_model x, y;
     int screen_x = 0, screen_y = 0;
@@ -89,11 +100,19 @@ void read_pointer() {
             zoom_key_seen(pointer.y, zoom);
         }
         pointer.zoom_seen = zoom;
+        // A new zoom moves the view as a whole: the mouse follows at once.
+        pointer.view.known = false;
     }
     pointer.keys_seen = bios_keys_read();
+    followed_view& view = pointer.view;
+    const uint32_t now = current_presenter().clock_ms();
+    if (!view.known ||
+        ((d.view_x != view.x || d.view_y != view.y) && now - view.taken_at >= scroll_interval_ms)) {
+        view = followed_view{true, d.view_x, d.view_y, now};
+    }
     uint8_t shift = bios_shift_state();
-    int column = d.view_x + pointer.screen_x / zoom;
-    int row = d.view_y + d.screen_height - 1 - pointer.screen_y / zoom;
+    int column = view.x + pointer.screen_x / zoom;
+    int row = view.y + d.screen_height - 1 - pointer.screen_y / zoom;
     take_reading(pointer.x, column, (shift & (shift_left | shift_right)) != 0, zoom);
     take_reading(pointer.y, row, (shift & shift_ctrl) != 0, zoom);
 }

@@ -18,9 +18,14 @@ struct pointer_extents {
 void chart_pointer_configure(int screen_width, int screen_height, int page_width, int page_height);
 pointer_extents chart_pointer_extents();
 
+// Milliseconds between two scroll steps of the view the readings follow.
+constexpr uint32_t scroll_interval_ms = 40;
+
 // Screen pixel (x, y) with the origin at the top left, as the window shows it;
 // positions outside the screen are held at its edge. The reading follows the
-// view: a mouse resting near the window's edge keeps the view scrolling.
+// view, a scrolled view once each scroll interval of the presenter's clock:
+// a mouse resting near the window's edge keeps the view scrolling at a
+// steady pace.
 void chart_pointer_move_to_screen(int x, int y);
 void chart_pointer_set_buttons(int code);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver/display_driver.h"
 #include "platform/bios/bios_keyboard.h"
 #include "platform/chart/chart_display.h"
@@ -187,11 +189,15 @@ picture_point shown_at(int sx, int sy) {
     return {d.view_x + sx / d.zoom, d.view_y + d.screen_height - 1 - sy / d.zoom};
 }
 
-void poll_until_still(int limit = 1000) {
+// Until the view has not moved for longer than a scroll interval: a mouse
+// resting in the margin scrolls it once each interval, not at every poll.
+void poll_until_still(int limit = 10000) {
+    int unchanged = 0;
     for (int i = 0; i < limit; ++i) {
         int16_t x = view_x, y = view_y;
         poll_input(mode_menu);
-        if (x == view_x && y == view_y) return;
+        unchanged = x == view_x && y == view_y ? unchanged + 1 : 0;
+        if (unchanged * 10 > static_cast<int>(2 * scroll_interval_ms)) return;
     }
     FAIL() << "the view never came to rest";
 }
@@ -210,6 +216,40 @@ TEST(Viewport, Resting_at_the_windows_edge_scrolls_to_the_pages_edge) {
     EXPECT_EQ(view_y, 0);
     EXPECT_EQ(pointer_x, 0);
     EXPECT_EQ(pointer_y, 0);
+}
+
+// A presenter whose clock moves `step` milliseconds at each keyboard poll.
+class paced_polls : public presenter {
+public:
+    explicit paced_polls(uint32_t step) : step_(step) {}
+    void keyboard_polled() override { clock_ += step_; }
+    uint32_t clock_ms() override { return clock_; }
+
+private:
+    uint32_t step_, clock_ = 0;
+};
+
+// A mouse resting in the scroll margin scrolls the view once each scroll
+// interval of the clock, or once a poll when polls come further apart,
+// however often the program polls.
+TEST(Viewport, RestingInTheMarginScrollsAtASteadyPace) {
+    for (uint32_t step : {1u, 2u, 5u, 10u, 20u, 50u}) {
+        SCOPED_TRACE(::testing::Message() << step << " ms a poll");
+        start({"--page=2048x2048"});
+        paced_polls polls(step);
+        set_presenter(&polls);
+        chart_pointer_move_to_screen(639, 240);
+        const uint32_t span = 800;
+        int changes = 0;
+        for (uint32_t t = 0; t < span; t += step) {
+            const int16_t before = view_x;
+            poll_input(mode_picture);
+            changes += view_x != before;
+        }
+        set_presenter(nullptr);
+        EXPECT_EQ(changes, static_cast<int>(span / std::max(step, scroll_interval_ms)));
+        EXPECT_LT(view_x, 2048 - 640);  // still short of the page's edge
+    }
 }
 
 // Away from the scroll margins every screen pixel reaches the picture pixel

@@ -510,15 +510,14 @@ protected:
         std::filesystem::create_directory(dir.file("PICS"));
     }
     // The map as an ILBM picture made by netpbm, loaded at start-up.
-    void picture(const open_map& open) {
+    void picture(const open_map& open, int width = map_width, int height = map_height) {
         {
             std::ofstream ppm(dir.file("in.ppm"), std::ios::binary);
-            ppm << "P6\n" << map_width << " " << map_height << "\n255\n";
-            for (int row = 0; row < map_height; ++row)
-                for (int x = 0; x < map_width; ++x)
-                    ppm << (open[(map_height - 1 - row) * map_width + x]
-                                ? std::string("\xC0\x40\x20")
-                                : std::string(3, '\0'));
+            ppm << "P6\n" << width << " " << height << "\n255\n";
+            for (int row = 0; row < height; ++row)
+                for (int x = 0; x < width; ++x)
+                    ppm << (open[(height - 1 - row) * width + x] ? std::string("\xC0\x40\x20")
+                                                                 : std::string(3, '\0'));
         }
         const std::string make = "ppmtoilbm -fixplanes 8 '" + dir.file("in.ppm") + "' > '" +
                                  dir.file("PICS/IN.IFF") + "' 2>/dev/null";
@@ -594,6 +593,46 @@ TEST_F(FinishedAfterOneWait, StrokesThatRunOffThePicture) {
     for (const stroke_case& c : cases) {
         SCOPED_TRACE(c.name);
         expect_finished(c.setup, c.step, c.x, c.y);
+    }
+}
+
+// On a page larger than the screen, stripes 8 pixels wide of two colours:
+// a fill clicked in the scroll margin, where the view scrolls while the
+// mouse rests, fills the one stripe under the click, as a click away from
+// the edge does; a click that turned into a box across the scrolled
+// distance would add both colours and fill the whole page.
+TEST_F(FinishedAfterOneWait, AFillClickedInTheScrollMarginIsAClick) {
+    const int side = 2048;
+    open_map stripes(side * side);
+    for (int i = 0; i < side * side; ++i) stripes[i] = (i % side) / 8 % 2 == 0;
+    picture(stripes, side, side);
+    arguments.push_back("--page=2048x2048");
+    for (int screen_x : {320, 636}) {
+        SCOPED_TRACE(screen_x);
+        run_result r = run_zpaint(
+            dir.path(), arguments,
+            "key Esc\n" + solid_style + fill_tool + "move 320 240\nwait 3\npage before.png\nmove " +
+                std::to_string(screen_x) + " 240\nclick 2 " + std::to_string(screen_x) +
+                " 240\nwait 1000\nmove 320 240\nwait 1000\npage page.png\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        png_picture before, page;
+        ASSERT_TRUE(read_png(dir.file("before.png"), before));
+        ASSERT_TRUE(read_png(dir.file("page.png"), page));
+        ASSERT_EQ(page.width, side);
+        // Each pixel against the picture before the click; the rows of the
+        // cursor, at picture row 239 (the view never scrolls up or down), aside.
+        int changed = 0, left = side, right = -1;
+        for (int row = 0; row < side; ++row) {
+            if (std::abs(side - 1 - row - 239) < 20) continue;
+            for (int x = 0; x < side; ++x)
+                if (page.at(x, row) != before.at(x, row)) {
+                    ++changed;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        }
+        EXPECT_EQ(right - left, 7);
+        EXPECT_EQ(changed, 8 * (side - 39));
     }
 }
 
