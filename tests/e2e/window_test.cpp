@@ -1013,3 +1013,53 @@ TEST(WindowButtons, MalformedMappingIsRefused) {
 }
 
 }  // namespace
+
+// On a page larger than the screen, a mouse resting in the scroll margin
+// scrolls the view at a steady pace of real time, not at every poll nor
+// at every frame shown. Each column of the page carries its
+// position in its colour, so the window's left column tells the view.
+class WindowScroll : public Window {};
+
+TEST_F(WindowScroll, RestingInTheMarginScrollsAtASteadyPace) {
+    const int side = 2048;
+    std::filesystem::create_directory(dir.file("PICS"));
+    {
+        std::ofstream ppm(dir.file("in.ppm"), std::ios::binary);
+        ppm << "P6\n" << side << " " << side << "\n255\n";
+        std::string row;
+        for (int x = 0; x < side; ++x) row += {static_cast<char>(x / 32 * 4), '\x80', '\x40'};
+        for (int y = 0; y < side; ++y) ppm << row;
+    }
+    const std::string make = "ppmtoilbm -fixplanes 8 '" + dir.file("in.ppm") + "' > '" +
+                             dir.file("PICS/IN.IFF") + "' 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const window_case c{"scroll", {"-R=C:\\PICS", "IN.IFFX", "--page=2048x2048"}, 1, nullptr, {}};
+    ASSERT_TRUE(open_window(c)) << "no window appeared: " << zpaint_output();
+    xdotool({"windowfocus", window_});
+    perform(c, "move 320 240");
+    perform(c, "key Esc");
+    // The view's first column, from the colour of the window's left edge.
+    auto view_x = [&]() {
+        std::string error;
+        rgb_picture window = grab(error);
+        if (!error.empty() || window.width < 1 || window.height < 11) return -1;
+        const uint32_t v = window.at(0, 10);
+        return (v & 0xFFFF) == 0x8040 ? static_cast<int>(v >> 16) / 4 * 32 : -1;
+    };
+    steady::time_point deadline = steady::now() + milliseconds(20000);
+    while (view_x() != 0 && steady::now() < deadline) std::this_thread::sleep_for(milliseconds(50));
+    ASSERT_EQ(view_x(), 0) << "the picture never showed; " << zpaint_output();
+
+    steady::time_point arrived = steady::now();
+    perform(c, "move 639 240");
+    std::this_thread::sleep_for(milliseconds(500));
+    perform(c, "move 320 240");
+    const double rested =
+        std::chrono::duration<double, std::milli>(steady::now() - arrived).count();
+    std::this_thread::sleep_for(milliseconds(300));
+    // Each step there moves the view by 32 columns (the margin and two
+    // scroll steps of 16); at most one step each 30 ms, and one at once.
+    const int scrolled = view_x();
+    EXPECT_GT(scrolled, 0);
+    EXPECT_LE(scrolled, 32 * (2 + static_cast<int>(rested / 30))) << rested << " ms";
+}
