@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Processor use of the window while the program waits for the user: zpaint
-# in Xvfb, past the title, the mouse moved once and then left alone; its
-# processor time (all threads) over ten seconds, as a share of one core.
+# in Xvfb, past the title, first left alone, then with the mouse moving
+# over the picture a hundred times a second (one xdotool run moving it in
+# circles); its processor time (all threads) over ten seconds each, as a
+# share of one core.
 # Usage: bench/idle_cpu.sh [path/to/zpaint] [zpaint options...]
-# Exits with status 1 when the share reaches 5 %.
+# Exits with status 1 when either share reaches 5 %.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 zpaint="$(realpath "${1:-$here/build/zpaint}")"
@@ -51,9 +53,25 @@ sleep 1
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
 hz="$(getconf CLK_TCK)"
+share_over() {  # ticks before, ticks after
+    awk -v t=$(($2 - $1)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
+}
+
 before="$(ticks)"
 sleep "$seconds"
+idle="$(share_over "$before" "$(ticks)")"
+echo "idle processor use over $seconds s: $idle % of one core (limit $limit %)"
+
+# A circle of radius 100 about (320, 240), a step each 10 ms.
+read -r -a moves < <(awk -v n=$((seconds * 100)) -v w="$window" 'BEGIN {
+    for (i = 0; i < n; ++i)
+        printf "mousemove --window %s %d %d sleep 0.01 ", w, 320 + 100 * cos(i * 0.05), 240 + 100 * sin(i * 0.05)
+    print "" }')
+before="$(ticks)"
+started=$(date +%s%N)
+xdotool "${moves[@]}"
+elapsed=$((($(date +%s%N) - started) / 1000000))
 after="$(ticks)"
-share="$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }')"
-echo "idle processor use over $seconds s: $share % of one core (limit $limit %)"
-awk -v s="$share" -v l="$limit" 'BEGIN { exit !(s < l) }'
+moving="$(awk -v t=$((after - before)) -v hz="$hz" -v ms="$elapsed" 'BEGIN { printf "%.1f", 100 * t / hz / (ms / 1000) }')"
+echo "processor use with the mouse moving over $elapsed ms: $moving % of one core (limit $limit %)"
+awk -v a="$idle" -v b="$moving" -v l="$limit" 'BEGIN { exit !(a < l && b < l) }'

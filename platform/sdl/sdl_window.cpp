@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "platform/chart/chart_display.h"
@@ -62,9 +63,8 @@ bool mouse_in_window(SDL_Window* window, int& x, int& y) {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-// Polls with nothing new for this long mean the program is waiting for the
-// user: the window then sleeps until an event comes.
-constexpr microseconds idle_after{2000};
+// At each of the program's waits for input the window sleeps until an
+// event comes, the next frame is due, or this long has passed.
 constexpr milliseconds longest_sleep{10};
 // Events are fetched at most this often, so that a fill testing the
 // keyboard at every pixel is not slowed by the window system.
@@ -85,6 +85,7 @@ class sdl_window final : public presenter {
 public:
     sdl_window(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, SDL_Texture* strip,
                const button_mapping& buttons);
+    void input_awaited() override { input_awaited_ = true; }
     void pointer_polled() override;
     void keyboard_polled() override;
     void display_waited() override;
@@ -94,6 +95,9 @@ public:
 
 private:
     void service(bool may_sleep);
+    // Whether the program announced a wait since the last poll; the poll
+    // that follows is the wait's and may sleep.
+    bool take_wait() { return std::exchange(input_awaited_, false); }
     bool handle_waiting_events();
     void handle(const SDL_Event& event);
     void mouse_button(int button, bool down, int x, int y);
@@ -139,12 +143,11 @@ private:
     bool dirty_ = true;  // the window lost its contents (exposed, resized)
     bool texture_filled_ = false;
     uint64_t shown_changes_ = 0;
-    uint64_t polled_changes_ = 0;
     steady::duration frame_interval_;
     steady::time_point last_present_{};
     steady::duration present_cost_{};
     bool pointer_read_ = false;  // since the last frame
-    steady::time_point last_activity_;
+    bool input_awaited_ = false;
     steady::time_point last_pump_{};
     uint32_t start_ticks_;
 
@@ -166,7 +169,6 @@ sdl_window::sdl_window(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* 
       screen_height_(chart_display().screen_height),
       pixels_(static_cast<size_t>(screen_width_) * static_cast<size_t>(screen_height_)),
       mouse_y_(screen_height_ - 1),
-      last_activity_(steady::now()),
       start_ticks_(SDL_GetTicks()) {
     SDL_DisplayMode mode{};
     int hz = 60;
@@ -174,7 +176,6 @@ sdl_window::sdl_window(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* 
         mode.refresh_rate > 0)
         hz = mode.refresh_rate;
     frame_interval_ = std::chrono::duration_cast<steady::duration>(microseconds(1000000 / hz));
-    polled_changes_ = chart_display().changes;
     update_layout();
 }
 
@@ -368,16 +369,12 @@ bool sdl_window::handle_waiting_events() {
 
 void sdl_window::service(bool may_sleep) {
     steady::time_point now = steady::now();
-    bool news = false;
-    if (now - last_pump_ >= pump_interval) news = handle_waiting_events();
-    uint64_t changes = chart_display().changes;
-    if (news || changes != polled_changes_) {
-        polled_changes_ = changes;
-        last_activity_ = now;
-    }
+    if (now - last_pump_ >= pump_interval) handle_waiting_events();
     follow_status(now);
     if (something_to_show() && now >= next_frame()) present();
-    if (!may_sleep || now - last_activity_ < idle_after) return;
+    // Only a program at its wait for input sleeps: a drawing's key tests
+    // between its pieces of work go on at full speed.
+    if (!may_sleep) return;
     steady::duration sleep = longest_sleep;
     if (something_to_show()) sleep = std::min(sleep, next_frame() - now);
     int ms = static_cast<int>(std::chrono::ceil<milliseconds>(sleep).count());
@@ -385,14 +382,13 @@ void sdl_window::service(bool may_sleep) {
     if (SDL_WaitEventTimeout(&event, std::max(ms, 1))) {
         handle(event);
         handle_waiting_events();
-        last_activity_ = steady::now();
     }
     if (something_to_show() && steady::now() >= next_frame()) present();
 }
 
 void sdl_window::pointer_polled() {
     pointer_read_ = true;
-    service(true);
+    service(take_wait());
     if (!button_changes_.empty()) {
         button_change change = button_changes_.front();
         button_changes_.pop_front();
@@ -405,7 +401,7 @@ void sdl_window::pointer_polled() {
 }
 
 void sdl_window::keyboard_polled() {
-    service(true);
+    service(take_wait());
 }
 
 void sdl_window::display_waited() {
