@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# zpaint beside other programs and beside floors written in plain C, on the
-# same 2048 x 2048 pictures of 256 colours: builds the benchmarks, makes the
+# zpaint beside other programs and beside floors written in plain C. First
+# in process, on the same 2048 x 2048 pictures of 256 colours: builds the benchmarks, makes the
 # pictures (bench/peer_pictures.c), runs zpaint's benchmarks
 # (bench/peers_bench.cpp), the floors (bench/peer_floors.c), ImageMagick's
-# convert-im6.q16 and netpbm, and prints one table with the ratios.
+# convert-im6.q16 and netpbm, and prints one table with the ratios (a run
+# of another program that fails gives no ratio). Then end to end, at 640²,
+# 1024² and 2048² (bench/peers_end_to_end.sh): the real program through its
+# headless runner beside the other program's whole run, each minus its own
+# start-up and input read, with the targets.
 # Times are medians (zpaint and floors: 9 and 15 runs; the others: RUNS).
 # Usage: bench/peers.sh [BUILD_DIR]   (default build/; pictures in BUILD_DIR/peers)
 # Environment: RUNS (runs of each other program, default 5); IM_LINES (how
@@ -24,7 +28,7 @@ done
 
 echo "peers: building in $build" >&2
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZP_BENCH=ON >/dev/null
-cmake --build "$build" -j6 --target zp_bench >/dev/null
+cmake --build "$build" -j6 --target zp_bench zpaint >/dev/null
 mkdir -p "$work"
 cc -O2 -o "$work/peer_pictures" "$here/bench/peer_pictures.c" -lm
 cc -O2 -o "$work/peer_floors" "$here/bench/peer_floors.c" -lm
@@ -45,16 +49,22 @@ ZP_PEER_DIR="$work" "$build/zp_bench" --benchmark_filter='^BM_Peer' --benchmark_
 echo "peers: floors" >&2
 "$work/peer_floors" "$work" >"$work/floors.txt"
 
-# Median wall time in milliseconds of RUNS runs of a command.
+# Median wall time in milliseconds of RUNS runs of a command; "failed" when
+# any run fails, so that no ratio is taken of it.
 median_ms() {
-    local i start end
+    local i start end bad=""
+    : >"$work/times.txt"
     for ((i = 0; i < runs; ++i)); do
         start=$(date +%s%N)
-        "$@" >/dev/null 2>"$work/error.txt" ||
+        if ! "$@" >/dev/null 2>"$work/error.txt"; then
             echo "peers: $1 failed: $(tail -n 1 "$work/error.txt")" >&2
+            bad=1
+        fi
         end=$(date +%s%N)
-        echo $(((end - start) / 1000))
-    done | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f\n", t[int((NR + 1) / 2)] / 1000 }'
+        echo $(((end - start) / 1000)) >>"$work/times.txt"
+    done
+    if [ -n "$bad" ]; then echo failed; return; fi
+    sort -n "$work/times.txt" | awk '{ t[NR] = $1 } END { printf "%.3f\n", t[int((NR + 1) / 2)] / 1000 }'
 }
 
 echo "peers: ImageMagick and netpbm" >&2
@@ -80,7 +90,8 @@ row() {  # work, zpaint name, other label, other name, floor name
     f=${5:+$(value floors "$5")}
     awk -v w="$1" -v z="$z" -v ol="$3" -v o="$o" -v f="$f" 'BEGIN {
         printf "| %s | %s ms | %s | %s | %s | %s |\n", w, z,
-            (o == "" ? "" : ol ": " o " ms"), (o == "" ? "" : sprintf("%.2f", z / o)),
+            (o == "" ? "" : ol ": " o (o == "failed" ? "" : " ms")),
+            (o == "" || o == "failed" ? "" : sprintf("%.2f", z / o)),
             (f == "" ? "" : f " ms"), (f == "" ? "" : sprintf("%.1f ×", z / f)) }'
 }
 
@@ -114,3 +125,6 @@ BM_PeerBrushLines/N: 1,000 lines with brush N (1000 pixel … 1008 square), radi
 BM_PeerDiscLinesStepping/1: 1,000 disc lines with colour stepping; /2: the same drawn in XOR.
 BM_PeerFigures/0, /1: circles of disc and pixel dabs; /2, /3: filled circles by rows and by spans.
 EOF
+
+# The same works as a user meets them: the real program end to end.
+"$here/bench/peers_end_to_end.sh" "$build/zpaint" "$work/end_to_end"

@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# The end-to-end half of bench/peers.sh: the real zpaint through its headless
+# runner beside the other programs' whole runs, at 512², 1024² and 2048².
+# Each side is timed alike, as wall time of whole processes: the run with
+# the work minus the same run without it (zpaint: start-up, menus and the
+# picture's load; the others: start-up and the input's read), medians of
+# RUNS runs each. A run that fails, or a zpaint run whose result is not
+# there, stops the row: no row is divided by a failed run. Floors are what
+# the work must at least touch: a copy of the page for a fill, the bytes of
+# the file for a read or a save.
+# Usage: bench/peers_end_to_end.sh ZPAINT WORK_DIR
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+zpaint="$(realpath "$1")"
+work="$(realpath -m "$2")"
+runs="${RUNS:-5}"
+sizes="${SIZES:-640 1024 2048}"
+im=convert-im6.q16
+mkdir -p "$work"
+cc -O2 -o "$work/peer_sized_pictures" "$here/bench/peer_sized_pictures.c" -lm
+
+failed=""
+# Median wall time in milliseconds of RUNS runs of a command; a failing run
+# marks the row failed.
+median_ms() {  # result in $ms
+    local i start end
+    : >"$work/times.txt"
+    for ((i = 0; i < runs; ++i)); do
+        start=$(date +%s%N)
+        if ! "$@" >/dev/null 2>"$work/error.txt"; then
+            failed="$1 failed: $(tail -n 1 "$work/error.txt")"
+        fi
+        end=$(date +%s%N)
+        echo $(((end - start) / 1000)) >>"$work/times.txt"
+    done
+    ms=$(sort -n "$work/times.txt" | awk '{ t[NR] = $1 } END { printf "%.1f\n", t[int((NR + 1) / 2)] / 1000 }')
+}
+# The work of a zpaint script pair changes the page, or the row fails.
+check_work() {  # base script, work script, arguments...
+    local base="$1" with="$2"
+    shift 2
+    { cat "$base"; echo "page $work/base.png"; } >"$work/check_base.txt"
+    { cat "$with"; echo "page $work/with.png"; } >"$work/check_with.txt"
+    rm -f "$work/base.png" "$work/with.png"
+    zp "$work/check_base.txt" "$@" >/dev/null 2>&1 || failed="zpaint failed without the work"
+    zp "$work/check_with.txt" "$@" >/dev/null 2>&1 || failed="zpaint failed with the work"
+    if [ ! -s "$work/base.png" ] || [ ! -s "$work/with.png" ]; then
+        failed="zpaint wrote no page"
+    elif cmp -s "$work/base.png" "$work/with.png"; then
+        failed="the work changed nothing on the page"
+    fi
+}
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; printf "%.1f", d < 0.1 ? 0.1 : d }'; }
+
+# zpaint in a folder of its own holding the installation and the pictures.
+run="$work/run"
+mkdir -p "$run/PICS"
+cp "$here/data/paint_mn.dat" "$run/PAINT_MN.DAT"
+cp "$here/data/DEFAULT.DFT" "$run/DEFAULT.DFT"
+zp() {  # script, arguments...
+    local script="$1"
+    shift
+    (cd "$run" && exec "$zpaint" --headless --script="$script" "$@")
+}
+
+# Menu steps, relative to the pointer at screen (320, 240), around which
+# the menus open: the offsets of the installation's menu file.
+p() { echo "$((320 + $1)) $((240 + $2))"; }
+typed() { local i; for ((i = 0; i < ${#1}; ++i)); do printf 'key %s\nwait 1\n' "${1:i:1}"; done; }
+open_main="click 1 $(p 0 -1)
+wait 3"
+close_menus="key Esc
+wait 5
+key Space
+wait 3"
+fill_tool="$open_main
+click 1 $(p 137 -36)
+wait 3
+click 1 $(p 75 -54)
+wait 3
+$close_menus
+$open_main
+click 1 $(p 137 -36)
+wait 3
+click 1 $(p -76 -54)
+wait 3
+$close_menus"
+disc_brush="$open_main
+click 1 $(p 137 -84)
+wait 3
+click 1 $(p -67 -32)
+wait 3
+$close_menus"
+
+rows=()
+add_row() {  # work, n, zpaint ms, other label, other ms, floor ms, note
+    rows+=("$1|$2|$3|$4|$5|$6|$7")
+}
+
+for n in $sizes; do
+    echo "peers: end to end at ${n}²" >&2
+    "$work/peer_sized_pictures" "$work" "$n"
+    # The screen is the page, so that every step reaches it: 640² is the
+    # smallest the installation's menus fit.
+    size=("--screen=${n}x$n" "--page=${n}x$n")
+    at() { echo "$1 $((n - 1 - $2))"; }
+    for picture in maze rings spiral; do
+        ppmtoilbm -fixplanes 8 "$work/$picture.pgm" >"$run/PICS/$picture.IFF" 2>/dev/null
+    done
+    pnmquant 256 "$work/photo.ppm" 2>/dev/null >"$work/photo256.ppm"
+    ppmtoilbm -fixplanes 8 "$work/photo256.ppm" >"$run/PICS/PHOTO.IFF" 2>/dev/null
+    pnmtopng "$work/photo256.ppm" >"$work/photo256.png" 2>/dev/null
+    ppmtotga -rgb -norle "$work/photo.ppm" >"$run/PHOTO.TGA" 2>/dev/null
+    floor_page=$(awk -v n="$n" 'BEGIN { printf "%.2f", n * n * 2 / 8e6 }')  # a page read and written at 8 GB/s
+
+    # Fills: the picture loaded, the fill tool chosen, then the click on (1, 1).
+    printf 'key Esc\n%s\nmove %s\nwait 3\n' "$fill_tool" "$(at 1 1)" >"$work/fill_base.txt"
+    { cat "$work/fill_base.txt"; echo "click 2 $(at 1 1)"; } >"$work/fill_work.txt"
+    for picture in maze rings spiral; do
+        failed=""
+        args=("${size[@]}" "-R=C:\\PICS" "$picture.IFFX")
+        check_work "$work/fill_base.txt" "$work/fill_work.txt" "${args[@]}"
+        median_ms zp "$work/fill_base.txt" "${args[@]}"; b=$ms
+        median_ms zp "$work/fill_work.txt" "${args[@]}"; z=$(minus "$ms" "$b")
+        median_ms $im "$work/$picture.pgm" null:; b=$ms
+        median_ms $im "$work/$picture.pgm" -fill '#808080' -draw "color 1,$((n - 2)) floodfill" null:
+        o=$(minus "$ms" "$b")
+        add_row "fill of the $picture" "$n" "$z" "ImageMagick" "$o" "$floor_page" "$failed"
+    done
+
+    # 100 lines with the disc brush of radius 10, each dragged and placed.
+    printf 'key Esc\n%s\nkey L\n' "$disc_brush" >"$work/lines_base.txt"
+    cp "$work/lines_base.txt" "$work/lines_work.txt"
+    mvg=""
+    while read -r x0 y0 x1 y1; do
+        [ "$x0" -lt $((n - 32)) ] || continue
+        printf 'drag 2 %s %s\nclick 2 %s\n' "$(at "$x0" "$y0")" "$(at "$x1" "$y1")" \
+            "$(at "$x1" "$y1")" >>"$work/lines_work.txt"
+        mvg+="line $x0,$((n - 1 - y0)) $x1,$((n - 1 - y1)) "
+    done <"$work/lines.txt"
+    failed=""
+    check_work "$work/lines_base.txt" "$work/lines_work.txt" "${size[@]}"
+    median_ms zp "$work/lines_base.txt" "${size[@]}"; b=$ms
+    median_ms zp "$work/lines_work.txt" "${size[@]}"; z=$(minus "$ms" "$b")
+    median_ms $im -size "${n}x$n" xc:black null:; b=$ms
+    median_ms $im -size "${n}x$n" xc:black -stroke white -strokewidth 21 -draw "$mvg" null:
+    o=$(minus "$ms" "$b")
+    add_row "100 disc-brush lines, radius 10" "$n" "$z" "ImageMagick, stroke width 21" "$o" "" "$failed"
+
+    # Targa read into the colour cube with the dither: F7, Targa, In colour.
+    printf 'key Esc\nmove %s\nwait 3\n' "$(p 0 0)" >"$work/targa_base.txt"
+    {
+        cat "$work/targa_base.txt"
+        printf 'key F7\nwait 3\nclick 1 %s\nwait 3\nclick 1 %s\nwait 2\n' "$(p -4 22)" "$(p 109 27)"
+        typed PHOTO.TGA
+        printf 'click 1 %s\nwait 5\n' "$(p 109 -25)"
+    } >"$work/targa_work.txt"
+    failed=""
+    check_work "$work/targa_base.txt" "$work/targa_work.txt" "${size[@]}"
+    median_ms zp "$work/targa_base.txt" "${size[@]}"; b=$ms
+    median_ms zp "$work/targa_work.txt" "${size[@]}"; z=$(minus "$ms" "$b")
+    median_ms $im -size 1x1 xc:black null:; b=$ms
+    median_ms $im "$run/PHOTO.TGA" -ordered-dither o8x8,6 null:
+    o=$(minus "$ms" "$b")
+    f=$(awk -v n="$n" 'BEGIN { printf "%.2f", n * n * 4 / 8e6 }')  # the file read, the page written
+    add_row "Targa read, colour dither" "$n" "$z" "ImageMagick, ordered dither" "$o" "$f" "$failed"
+
+    # PNG save of the loaded picture: F9, the name, Save PNG.
+    printf 'key Esc\nmove %s\nwait 3\n' "$(p 0 0)" >"$work/png_base.txt"
+    {
+        cat "$work/png_base.txt"
+        printf 'key F9\nwait 3\n'
+        typed OUT
+        printf 'click 1 %s\nwait 5\n' "$(p 109 52)"
+    } >"$work/png_work.txt"
+    failed=""
+    args=("${size[@]}" "-R=C:\\PICS" "PHOTO.IFFX")
+    median_ms zp "$work/png_base.txt" "${args[@]}"; b=$ms
+    rm -f "$run/OUT.PNG"
+    median_ms zp "$work/png_work.txt" "${args[@]}"; z=$(minus "$ms" "$b")
+    [ -s "$run/OUT.PNG" ] || failed="zpaint wrote no PNG"
+    pil=/usr/bin/python3
+    median_ms $pil -c "from PIL import Image; Image.open('$work/photo256.png').load()"; b=$ms
+    median_ms $pil -c "from PIL import Image; im = Image.open('$work/photo256.png'); im.load(); im.save('$work/pillow.png')"
+    o=$(minus "$ms" "$b")
+    zs=$(stat -c %s "$run/OUT.PNG" 2>/dev/null || echo 0)
+    ps=$(stat -c %s "$work/pillow.png" 2>/dev/null || echo 1)
+    add_row "PNG save" "$n" "$z" "Pillow" "$o" "" \
+        "file $(awk -v a="$zs" -v b="$ps" 'BEGIN { printf "%.2f", a / b }') × Pillow's (target ≤ 1.25)${failed:+; $failed}"
+done
+
+cat <<'HEAD'
+
+End to end: zpaint through its headless runner and the other program, each
+the run with the work minus the same run without it (medians).
+
+| Work | Size | zpaint | Other program | Ratio (target ≤ 0.5) | Floor | × floor (target ≤ 3) | Note |
+|---|---|---|---|---|---|---|---|
+HEAD
+for r in "${rows[@]}"; do
+    IFS='|' read -r w n z ol o f note <<<"$r"
+    awk -v w="$w" -v n="$n" -v z="$z" -v ol="$ol" -v o="$o" -v f="$f" -v note="$note" 'BEGIN {
+        failed = note ~ /fail|changed nothing|wrote no/
+        ratio = (failed || o == "") ? "" : sprintf("%.2f%s", z / o, z / o <= 0.5 ? "" : " (behind)")
+        times = (failed || f == "") ? "" : sprintf("%.1f%s", z / f, z / f <= 3 ? "" : " (behind)")
+        printf "| %s | %s² | %s ms | %s: %s ms | %s | %s | %s | %s |\n", w, n, z, ol, o, ratio,
+            (f == "" ? "" : f " ms"), times, note }'
+done
