@@ -114,6 +114,35 @@ void screen_rgba(uint32_t* out) {
         const rgb8& e = d.palette[i];
         colours[i] = 0xFF000000u | uint32_t{e.red} << 16 | uint32_t{e.green} << 8 | e.blue;
     }
+    // At zoom 1 with the view's columns inside the page, each screen row is
+    // a run of one page row: no column table, and packed pixels straight
+    // from their words.
+    const int vx = d.view_x, w = d.screen_width;
+    if (d.zoom == 1 && vx >= 0 && vx + w <= d.page.width()) {
+        std::vector<uint8_t> row;
+        for (int r = 0; r < d.screen_height; ++r) {
+            uint32_t* line = out + static_cast<size_t>(r) * w;
+            int y = page_row(r);
+            if (y < 0) {
+                std::fill_n(line, w, colours[0]);
+                continue;
+            }
+            if (d.page.layout() != page_layout::packed8) {
+                unpack_row(y, row);
+                for (int c = 0; c < w; ++c) line[c] = colours[row[static_cast<size_t>(vx + c)]];
+                continue;
+            }
+            const uint16_t* words = d.page.row_words(y, 0);
+            int c = 0;
+            if (vx & 1) line[c++] = colours[words[vx >> 1] >> 8];
+            for (const uint16_t* word = words + ((vx + c) >> 1); c + 1 < w; c += 2, ++word) {
+                line[c] = colours[*word & 0xFF];
+                line[c + 1] = colours[*word >> 8];
+            }
+            if (c < w) line[c] = colours[words[(vx + c) >> 1] & 0xFF];
+        }
+        return;
+    }
     std::vector<int> columns;
     column_map(columns);
     std::vector<uint8_t> row;

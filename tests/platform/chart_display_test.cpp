@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/display_driver.h"
+#include "platform/screen_image.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -348,6 +349,43 @@ TEST_P(display_layouts, the_query_fills_the_display_description) {
     EXPECT_EQ(max_zoom, 4);
     EXPECT_EQ(driver_level, 3);
     EXPECT_EQ(driver_draws_circles, 1);
+}
+
+// The frame the window shows is each screen pixel's page pixel through the
+// palette, colour 0 beyond the page: at zoom 1 with the view inside the page
+// (the quick path), at odd and even columns and an odd screen width, and
+// wherever the view lies or whatever the zoom.
+TEST_P(display_layouts, the_frame_shows_each_screen_pixels_page_pixel_through_the_palette) {
+    start({"--screen=41x20", "--max-zoom=4"});
+    seed_page(3);
+    chart_display_state& d = chart_display_for_tests();
+    for (int i = 0; i < 256; ++i)
+        d.palette[static_cast<size_t>(i)] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
+                                             static_cast<uint8_t>(255 - i)};
+    struct view_case {
+        int x, y, zoom;
+    };
+    const view_case views[] = {{0, 0, 1},  {1, 0, 1},  {2, 20, 1},  {59, 20, 1},
+                               {58, 3, 1}, {60, 0, 1}, {-3, 0, 1},  {0, -5, 1},
+                               {1, 0, 2},  {7, 10, 4}, {90, 30, 2}, {-8, -60, 2}};
+    std::vector<uint32_t> frame(41 * 20);
+    for (const view_case& v : views) {
+        SCOPED_TRACE(::testing::Message() << "view " << v.x << "," << v.y << " zoom " << v.zoom);
+        d.view_x = static_cast<int16_t>(v.x);
+        d.view_y = static_cast<int16_t>(v.y);
+        d.zoom = static_cast<int16_t>(v.zoom);
+        screen_rgba(frame.data());
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 41; ++c) {
+                const int x = v.x + c / v.zoom, y = v.y + 20 - 1 - r / v.zoom;
+                const bool on = x >= 0 && x < page_w && y >= 0 && y < page_h;
+                const int i = on ? pattern(x, y, 3) : 0;
+                const uint32_t want = 0xFF000000u | static_cast<uint32_t>(i) << 16 |
+                                      static_cast<uint32_t>(i * 3 & 255) << 8 |
+                                      static_cast<uint32_t>(255 - i);
+                ASSERT_EQ(frame[static_cast<size_t>(r) * 41 + c], want) << c << "," << r;
+            }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(layouts, display_layouts,
