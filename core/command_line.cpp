@@ -80,12 +80,13 @@ void read_picture_option(int argc, char** argv) {
         const char* next = argv[i + 1];
         const size_t name_length = next[0] != 0 ? std::strlen(next) - 1 : 0;
         char path[path_room] = {};
-        std::snprintf(path, sizeof path, "%s%.*s", directory, static_cast<int>(name_length), next);
+        const int whole = std::snprintf(path, sizeof path, "%s%.*s", directory,
+                                        static_cast<int>(name_length), next);
         // A directory or name cut to its string's room, or a path cut to 79
         // characters, would open another file: such a picture is refused.
         if (static_cast<int>(directory_length) > string_capacity(351) ||
-            static_cast<int>(name_length) > string_capacity(603) ||
-            directory_length + name_length > path_room - 1) {
+            static_cast<int>(name_length) > string_capacity(603) || whole < 0 ||
+            static_cast<size_t>(whole) > path_room - 1) {
             message_box(402, 1, path);
             continue;
         }

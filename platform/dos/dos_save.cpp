@@ -72,7 +72,9 @@ void release_signals() {
 }
 
 void temporary_name(int number, char (&out)[temporary_room]) {
-    std::snprintf(out, sizeof out, "ZPSAV%03d.$$$", number % temporary_names);
+    // Unsigned, so that the compiler sees three digits at most.
+    std::snprintf(out, sizeof out, "ZPSAV%03u.$$$",
+                  static_cast<unsigned>(number) % static_cast<unsigned>(temporary_names));
 }
 
 // Whether an entry of this name, in any case, is in the directory.
