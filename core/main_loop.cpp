@@ -82,8 +82,7 @@ void main_loop() {
             // request is taken as it is asked about: only a new one while the
             // question shows answers it.
             take_close_request();
-            if (message_box(352, box_question | box_close_answers, nullptr) == 0)
-                quit_requested = 1;
+            if (ask_to_quit(box_question | box_close_answers) == 0) quit_requested = 1;
         }
         if (pending_file_command != 0) {
             run_file_command(pending_file_command);

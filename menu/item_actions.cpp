@@ -6,6 +6,7 @@
 #include "core/input.h"
 #include "core/main_loop.h"
 #include "core/palette.h"
+#include "core/undo.h"
 #include "core/words.h"
 #include "driver/display_driver.h"
 #include "files/picture_writer.h"
@@ -23,7 +24,8 @@ int16_t dialog_answer = 0;
 
 namespace {
 
-constexpr int16_t quit_question = 352;
+constexpr int16_t quit_question = 352;            // changes not saved are lost
+constexpr int16_t quit_question_unchanged = 354;  // nothing to lose
 constexpr int16_t help_menu = 220;
 constexpr int16_t colour_cycling_bit = 0x800;
 
@@ -147,6 +149,11 @@ void value_command(int16_t& done, menu_item& item) {
 
 }  // namespace
 
+int16_t ask_to_quit(int16_t style) {
+    return message_box(picture_has_unsaved_changes() ? quit_question : quit_question_unchanged,
+                       style, nullptr);
+}
+
 void run_item_action(int16_t& done, int16_t& next, menu_item& item) {
     if (shift_state & alt_bit) {
         show_help(item.id);
@@ -157,7 +164,7 @@ void run_item_action(int16_t& done, int16_t& next, menu_item& item) {
     dialog_answer = 0;
     switch (item.action) {
         case action_quit:
-            if (message_box(quit_question, box_question | box_close_answers, nullptr) == 0) {
+            if (ask_to_quit(box_question | box_close_answers) == 0) {
                 quit_requested = 1;
                 done = 1;
             }

@@ -50,6 +50,9 @@ enum : int16_t {
 // Runs the item's action. done != 0 asks the menu to close; next >= 0 names
 // the menu to show next (callers preset it to -1).
 void run_item_action(int16_t& done, int16_t& next, menu_item& item);
+// The quit question in a box of `style` (message_box), worded by whether the
+// picture has changes not saved: 0 when the user did not decline it.
+int16_t ask_to_quit(int16_t style);
 
 // Switches an option item, alone or with its exclusive group, and the
 // option bits it stands for.
