@@ -52,6 +52,8 @@ void colour_range() {
     range_length = word(range_last - range_first + 1);
     for (int i = 0; i < menu_item_count; ++i)
         if (menu_items[i].action == action_refresh) mark(menu_items[i]);
+    // The palettes outline the new range.
+    refresh_live_items();
     upload_palette();
 }
 
@@ -285,6 +287,9 @@ void refresh_live_items() {
             item.value = word(large ? component * 8 / 9 : component * 2 / 3);
             mark(item);
         }
-        if (item.kind == kind_colour_1_swatch || item.kind == kind_colour_2_swatch) mark(item);
+        // Swatches, and palettes with their colour markers and the range.
+        if (item.kind == kind_colour_1_swatch || item.kind == kind_colour_2_swatch ||
+            item.kind == kind_palette)
+            mark(item);
     }
 }

@@ -6,6 +6,7 @@
 #include "core/palette.h"
 #include "core/words.h"
 #include "driver/display_driver.h"
+#include "menu/item_actions.h"
 #include "menu/item_drawing.h"
 #include "menu/menu_runtime.h"
 #include "menu/shown_colours.h"
@@ -25,6 +26,7 @@ int16_t pick_palette(int16_t dx, int16_t dy, int16_t px, int16_t py, const menu_
     int picked = ((g.n - r - 1) << g.s) + c;
     if (picked >= colour_count && colour_count > 0) picked %= colour_count;
     auto x0 = word(item.x0 + dx), y0 = word(item.y0 + dy);
+    const int16_t was_1 = colour_1, was_2 = colour_2;
     if (pointer_buttons == 2) {
         drv_set_mode(write_xor);
         draw_colour_1_marker(x0, y0, g, item);
@@ -37,6 +39,8 @@ int16_t pick_palette(int16_t dx, int16_t dy, int16_t px, int16_t py, const menu_
         draw_colour_2_marker(x0, y0, g, item);
     }
     drv_set_mode(write_replace);
+    // The sliders and swatches of the open menus show the new colours.
+    if (colour_1 != was_1 || colour_2 != was_2) refresh_live_items();
     return inside ? 1 : 0;
 }
 

@@ -613,4 +613,57 @@ TEST_F(Menus, AStampOrPaletteNameThatIsNotThereIsReported) {
     }
 }
 
+// Whether two shots agree inside the rectangle of an item of a menu opened
+// with the pointer at `anchor`, its bevel included.
+bool same_item(const png_picture& a, const png_picture& b, int16_t menu_id, int16_t item_id,
+               point anchor = {320, 240}) {
+    item_place p = place_of_item(menu_id, item_id, anchor.x, anchor.y, 640, 480);
+    for (int y = 479 - p.y1 - 3; y <= 479 - p.y0 + 3; ++y)
+        for (int x = p.x0 - 3; x <= p.x1 + 3; ++x)
+            if (a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
+// Every item of the open Colours menu that shows colour 1, colour 2 or their
+// red, green and blue follows a pick, a slider, Exchange, Range, Ramp and
+// Restore at once, as it shows when the menu is opened again.
+TEST_F(Menus, ColourItemsFollowEveryChangeInTheOpenMenu) {
+    const menu_item& grid_item = menu_items[find_item(202)];
+    point grid = at(209, 202);
+    int left = grid.x - (grid_item.x1 - grid_item.x0) / 2;
+    int top = grid.y - (grid_item.y1 - grid_item.y0) / 2;
+    int cw = (grid_item.x1 - grid_item.x0) >> 4, ch = (grid_item.y1 - grid_item.y0) >> 4;
+    // Index (15 - row) * 16 + column, counted from the top left cell.
+    auto cell = [&](int index) {
+        return point{left + (index % 16) * cw + cw / 2, top + (15 - index / 16) * ch + ch / 2 + 2};
+    };
+    point knob = at(209, 210);  // green
+    const menu_item& green = menu_items[find_item(210)];
+    int knob_left = knob.x - (green.x1 - green.x0) / 2 + 10;
+    const std::string drag_green = "drag 1 " + std::to_string(knob_left) + " " +
+                                   std::to_string(knob.y) + " " + std::to_string(knob_left + 60) +
+                                   " " + std::to_string(knob.y) + " 10\nwait 2\n";
+    const struct {
+        const char* name;
+        std::string steps;
+    } cases[] = {
+        {"pick colour 1", click(2, cell(24))},
+        {"pick colour 2", click(4, cell(152))},
+        {"slider", click(2, cell(104)) + drag_green},
+        {"exchange", click(2, cell(24)) + click(4, cell(216)) + click(1, at(209, 216))},
+        {"range", click(2, cell(100)) + click(4, cell(40)) + click(1, at(209, 214))},
+        {"ramp", click(4, cell(17)) + click(2, cell(31)) + click(1, at(209, 214)) +
+                     click(4, cell(20)) + click(1, at(209, 215))},
+        {"restore", click(2, cell(24)) + drag_green + click(1, at(209, 217))},
+    };
+    const int16_t live[] = {202, 204, 206, 208, 210, 212};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(click(3, {320, 240}) + c.steps + "move 630 5\nwait 2\nshot live.png\nkey Esc\n" +
+            click(3, {320, 240}) + "move 630 5\nwait 2\nshot again.png\nkey Esc\n");
+        png_picture now = shot("live.png"), again = shot("again.png");
+        for (int16_t id : live) EXPECT_TRUE(same_item(now, again, 209, id)) << "item " << id;
+    }
+}
+
 }  // namespace
