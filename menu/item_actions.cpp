@@ -156,8 +156,12 @@ int16_t ask_to_quit(int16_t style) {
                        style, nullptr);
 }
 
+bool help_requested() {
+    return (shift_state & (alt_bit | ctrl_bit)) != 0;
+}
+
 void run_item_action(int16_t& done, int16_t& next, menu_item& item) {
-    if (shift_state & alt_bit) {
+    if (help_requested()) {
         show_help(item.id);
         next = help_menu;
         done = 1;

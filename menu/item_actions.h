@@ -47,6 +47,10 @@ enum : int16_t {
     command_colour_mode_3 = 3033,
 };
 
+// Whether a click asks for the item's help rather than its work: Alt held,
+// or Ctrl, which desktops leave alone where they take Alt with a click.
+bool help_requested();
+
 // Runs the item's action. done != 0 asks the menu to close; next >= 0 names
 // the menu to show next (callers preset it to -1).
 void run_item_action(int16_t& done, int16_t& next, menu_item& item);

@@ -92,9 +92,9 @@ int16_t track_item(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& it
     drv_set_mode(write_replace);
     drv_set_pattern(0xFFFF);
     bool inside = point_in_item(px, py, item) != 0;
-    // With Alt the click asks for the item's help: nothing it does while
-    // pressed happens, and any item that acts counts as hit.
-    if ((shift_state & alt_bit) && item.track != track_push) {
+    // A click that asks for the item's help: nothing it does while pressed
+    // happens, and any item that acts counts as hit.
+    if (help_requested() && item.track != track_push) {
         const bool acts =
             item.track == track_text || item.track == track_palette || item.track == track_slider;
         return acts && inside ? 1 : 0;

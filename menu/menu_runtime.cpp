@@ -352,12 +352,12 @@ int16_t show_menu(int16_t menu_id, bool box, bool close_answers) {
             }
             // Help over a box needs save buffers that the menus under the box
             // hold: a box over a menu offers none.
-            if (hit >= 0 && box && over_menus && (shift_state & alt_bit)) hit = -1;
+            if (hit >= 0 && box && over_menus && help_requested()) hit = -1;
             if (hit >= 0) {
                 menu_item& item = item_of(*menu, hit);
                 // A dotted item runs nothing, but its page tells why it is dotted.
                 if ((item.flags & item_enabled) ||
-                    (event == event_pointer && (shift_state & alt_bit))) {
+                    (event == event_pointer && help_requested())) {
                     run_item_action(done, next, item);
                     redraw_marked(*menu, l);
                 }

@@ -143,6 +143,30 @@ TEST_P(Help, AltClickOnADottedButtonShowsItsPage) {
     expect_title_shown(*this, shot("help.png"), 814);
 }
 
+// Ctrl with a click asks for help as Alt does, where a desktop takes Alt
+// with a click for moving windows: on a button, a slider, the palette and
+// the name field.
+TEST_P(Help, CtrlClickShowsTheHelpAsAltClickDoes) {
+    const struct {
+        int16_t menu, item;
+        const char* open;  // what opens the menu from the picture
+    } cases[] = {
+        {200, 112, "click 1"}, {209, 208, "click 3"}, {209, 202, "click 3"}, {211, 604, "F9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::string open = std::string(c.open) == "F9"
+                               ? "move " + std::to_string(anchor().x) + " " +
+                                     std::to_string(anchor().y) + "\nkey F9\nwait 2\n"
+                               : std::string(c.open) + " " + std::to_string(anchor().x) + " " +
+                                     std::to_string(anchor().y) + "\nwait 2\n";
+        // Ctrl holds the pointer's row: the pointer goes to the item first.
+        point item = centre(c.menu, c.item);
+        run("key Esc\n" + open + "move " + std::to_string(item.x) + " " + std::to_string(item.y) +
+            "\nwait 2\nhold Ctrl\n" + click(item) + "release Ctrl\n" + park_and_shoot("help.png"));
+        expect_title_shown(*this, shot("help.png"), c.item);
+    }
+}
+
 TEST_P(Help, EscTakesThePageAndTheMenusAway) {
     run(ask_help_of_line() + "key Esc\n" + park_and_shoot("after.png"));
     EXPECT_GT(count(shot("help.png"), where(220, 411), title_bg), 1000);
