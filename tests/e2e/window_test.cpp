@@ -572,6 +572,21 @@ protected:
         return true;
     }
     static void pause(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
+    rgb_picture shown() {
+        std::string error;
+        return grab(error);
+    }
+    // Waits until the window shows something other than `before` (a menu or
+    // a question opened or closed); false when it has not by the deadline.
+    bool changes_from(const rgb_picture& before) {
+        for (steady::time_point deadline = steady::now() + milliseconds(15000);
+             steady::now() < deadline; pause(50)) {
+            std::string error;
+            rgb_picture now = grab(error);
+            if (error.empty() && !difference(now, before).empty()) return true;
+        }
+        return false;
+    }
     void close_request() { kill(zpaint_, SIGTERM); }
     // The exit status, or -1 while the program still runs after `ms`.
     int ended_within(int ms) {
@@ -583,10 +598,13 @@ protected:
 
 TEST_F(WindowSession, KeysTypedWithoutDelayAllReachTheNameField) {
     ASSERT_TRUE(start_session()) << zpaint_output();
+    rgb_picture picture = shown();
     perform(plain, "key F9");
-    pause(1000);
+    ASSERT_TRUE(changes_from(picture)) << "no menu opened";
+    rgb_picture menu = shown();
     // All eight keys reach the window at once, faster than the menu draws.
     xdotool({"type", "--delay", "0", "abcdefgh"});
+    ASSERT_TRUE(changes_from(menu)) << "nothing typed";
     pause(1000);
     perform(plain, "click 1 429 292");  // Save PNG
     std::vector<std::string> written;
@@ -621,11 +639,17 @@ TEST_F(WindowSession, ClosingWithAMenuOpenAsksTheQuitQuestion) {
     for (const closing_case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(start_session()) << zpaint_output();
+        rgb_picture before = shown();
         perform(plain, "key F9");
-        pause(1000);
+        ASSERT_TRUE(changes_from(before)) << "no menu opened";
+        before = shown();
         close_request();
+        // Each answer once the window has changed: the question shown, or
+        // gone after No.
         for (const std::string& answer : c.answers) {
-            pause(1000);
+            ASSERT_TRUE(changes_from(before)) << "the window did not change before " << answer;
+            pause(200);
+            before = shown();
             if (answer == "close")
                 close_request();
             else
