@@ -20,7 +20,6 @@ constexpr int head_bytes = 19;
 constexpr int level_offset = 18;
 constexpr int level_1_rest = 16;  // largest x, largest y, double aspect, 4 unused
 constexpr int level_2_rest = 12;  // largest x, largest y, aspect x 10^7, 4 unused
-constexpr double screen_aspect = 4.0 / 3.0;
 
 enum : uint8_t {
     kind_offset_vector = 0xFB,
@@ -115,12 +114,16 @@ bool line_of(const slide_record& r, point& current, point& from, point& to) {
     }
 }
 
-// The screen's aspect ratio; a ratio that is zero, negative or not finite
-// gives no stretch, as if the slide was made on a 4:3 screen.
-double read_aspect(import_source& source, uint8_t level) {
+// How much wider than tall a pixel of the slide's screen was: the screen's
+// aspect ratio against its largest x and y. Square (1) when the header
+// gives no shape: a ratio that is zero, negative or not finite, a largest x
+// or y of 0, or an aspect so near the largest x over y that the screen's
+// columns could not tell them apart (a 640 by 480 screen of 4:3).
+double read_pixel_shape(import_source& source, uint8_t level) {
     uint8_t rest[level_1_rest] = {};
     const size_t size = level == 1 ? level_1_rest : level_2_rest;
     source.read(rest, size);  // a header cut short leaves zeros: no records follow
+    const uint16_t largest_x = get_le16(rest), largest_y = get_le16(rest + 2);
     double aspect = 0.0;
     if (level == 1) {
         uint64_t bits = 0;
@@ -129,8 +132,13 @@ double read_aspect(import_source& source, uint8_t level) {
     } else {
         aspect = get_le32(rest + 4) / 10000000.0;
     }
-    if (!(aspect > 0.0) || !std::isfinite(aspect)) aspect = screen_aspect;
-    return aspect;
+    if (!(aspect > 0.0) || !std::isfinite(aspect) || largest_x == 0 || largest_y == 0) return 1.0;
+    const double square_width = aspect * largest_y;
+    if (!std::isfinite(square_width) || std::abs(square_width - largest_x) < 0.5) return 1.0;
+    const double shape = square_width / largest_x;
+    // A shape so far from square that its inverse has no finite value gives
+    // no scale at all.
+    return std::isfinite(1.0 / shape) ? shape : 1.0;
 }
 
 void set_slide_palette() {
@@ -153,17 +161,13 @@ bool read_slide(import_source& source) {
     if (!source.read_all(head, head_bytes)) return false;
     const uint8_t level = head[level_offset];
     if (level != 1 && level != 2) return false;
-    const double aspect = read_aspect(source, level);
+    const double pixel_shape = read_pixel_shape(source, level);
     const int32_t records_at = head_bytes + (level == 1 ? level_1_rest : level_2_rest);
 
-    // A wider screen than 4:3 stretches the slide vertically, a narrower one
-    // horizontally.
-    double sx = 1.0, sy = 1.0;
-    if (aspect > screen_aspect)
-        sy = aspect / screen_aspect;
-    else
-        sx = screen_aspect / aspect;
-    if (!std::isfinite(sx) || !std::isfinite(sy)) sx = sy = 1.0;
+    // Wide pixels stretch the slide across, tall ones narrow it, so that it
+    // keeps the shape it had on its screen; the fit below scales both alike.
+    double sx = pixel_shape, sy = 1.0;
+    if (!(sx > 0.0) || !std::isfinite(sx)) sx = 1.0;
 
     set_slide_palette();
     polygon.scaled = 0;

@@ -6,7 +6,8 @@
 // vector (W is from-x; from-y, to-x, to-y follow), 0xFB an offset vector,
 // 0xFC the end, 0xFD a solid-fill vertex, 0xFE a common-endpoint vector,
 // 0xFF a colour. Drawn over the picture in the slide colour scheme, fitted
-// to the screen from the picture's origin.
+// to the screen from the picture's origin, stretched across only to make
+// up for pixels of the slide's screen that were not square.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,8 @@
 // white and has other greys at 250 to 254).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -106,12 +108,15 @@ protected:
         ASSERT_EQ(theirs.height, max_y + 1);
 
         draw_slide(slide);
-        // The level-2 aspect ratio, the stretch and the fit, worked here.
+        // The level-2 aspect ratio and the fit, worked here. sldtoppm draws
+        // the screen's pixels as they were, so these slides have square
+        // ones: their aspect ratio is their largest x over y to within half
+        // a column, and they are not stretched.
         const uint32_t stored = slide[23] | (slide[24] << 8) | (slide[25] << 16) |
                                 (static_cast<uint32_t>(slide[26]) << 24);
-        const double a = stored / 10000000.0, four_thirds = 4.0 / 3.0;
-        double sx = a > four_thirds ? 1.0 : four_thirds / a;
-        double sy = a > four_thirds ? a / four_thirds : 1.0;
+        const double a = stored / 10000000.0;
+        ASSERT_LT(std::abs(a * max_y - max_x), 0.5) << "the slide's pixels are not square";
+        double sx = 1.0, sy = 1.0;
         int measured_x = 0, measured_y = 0;
         const auto lines = lines_of(slide);
         for (const drawn_line& l : lines) {
@@ -192,7 +197,8 @@ TEST_F(AgainstSldtoppm, LineRecordsAndAPolygon) {
 }
 
 TEST_F(AgainstSldtoppm, EveryColourOfTheScheme) {
-    slide_file s = slide_file::level_2(13333334, 255, 60);
+    // A screen of square pixels, 255 by 60.
+    slide_file s = slide_file::level_2(42500000, 255, 60);
     for (int n = 0; n < 256; ++n) {
         s.colour(static_cast<uint8_t>(n));
         s.vector(static_cast<uint16_t>(n), 10, static_cast<uint16_t>(n), 50);
@@ -211,5 +217,108 @@ TEST_F(AgainstSldtoppm, TheSampleSlideOfTheInstallation) {
     compare(bytes(text.begin(), text.end()),
             {{640, 480}, {220, 220}, {350, 450}, {275, 300}, {350, 250}});
 }
+
+// Slides of screens of several shapes against `sldtoppm -adjust`, which
+// widens or narrows its picture so that the slide screen's pixels come out
+// square: marks of distinct colours at the corners and inside land where
+// sldtoppm puts them, scaled alike on both axes, so the slide keeps its
+// shape. Square pixels, as on today's wide screens, are not stretched.
+struct screen_case {
+    const char* what;
+    double aspect;
+    uint16_t max_x, max_y;
+    friend std::ostream& operator<<(std::ostream& out, const screen_case& c) {
+        return out << c.what;
+    }
+};
+
+class SlideShapes : public AgainstSldtoppm, public ::testing::WithParamInterface<screen_case> {};
+
+TEST_P(SlideShapes, KeepTheirShapeAsSldtoppmAdjustDrawsThem) {
+    const screen_case& c = GetParam();
+    const int X = c.max_x, Y = c.max_y;
+    const std::pair<int, int> places[] = {{0, 0},
+                                          {X, 0},
+                                          {0, Y},
+                                          {X, Y},
+                                          {X / 2, Y / 2},
+                                          {X / 4, 3 * Y / 4},
+                                          {3 * X / 4, Y / 5},
+                                          {X / 10, Y / 3},
+                                          {9 * X / 10, 2 * Y / 3}};
+    // The scheme's six full colours and hues of the 24 at full brightness.
+    const uint8_t colours[] = {1, 2, 3, 4, 5, 6, 20, 60, 100};
+    slide_file s =
+        slide_file::level_2(static_cast<uint32_t>(std::lround(c.aspect * 1e7)), c.max_x, c.max_y);
+    for (size_t i = 0; i < std::size(places); ++i) {
+        const auto [x, y] = places[i];
+        s.colour(colours[i]).vector(uint16_t(x), uint16_t(y), uint16_t(x), uint16_t(y));
+    }
+    s.end();
+    dir.write("T.SLD", std::string(s.b.begin(), s.b.end()));
+    const std::string command =
+        "sldtoppm -adjust '" + dir.file("T.SLD") + "' > '" + dir.file("T.PPM") + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ppm_picture theirs;
+    ASSERT_TRUE(read_ppm(dir.file("T.PPM"), theirs));
+    draw_slide(s.b);
+
+    // Each mark found by its colour in both pictures, y counted upward.
+    auto find = [](int width, int height, auto colour_at, rgb8 want, int& fx, int& fy) {
+        int found = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const rgb8 got = colour_at(x, y);
+                // sldtoppm's colours may differ by one in a channel.
+                if (std::abs(got.red - want.red) <= 1 && std::abs(got.green - want.green) <= 1 &&
+                    std::abs(got.blue - want.blue) <= 1) {
+                    fx = x, fy = y;
+                    ++found;
+                }
+            }
+        return found;
+    };
+    std::vector<std::array<int, 4>> marks;  // ours x, y; theirs x, y
+    for (size_t i = 0; i < std::size(places); ++i) {
+        const rgb_entry e = slide_colour_rgb(colours[i]);
+        const rgb8 want{uint8_t(e.red), uint8_t(e.green), uint8_t(e.blue)};
+        int ox = 0, oy = 0, tx = 0, ty = 0;
+        ASSERT_EQ(find(
+                      640, 480,
+                      [](int x, int y) {
+                          const rgb_entry p = palette[pixel(x, y)];
+                          return rgb8{uint8_t(p.red), uint8_t(p.green), uint8_t(p.blue)};
+                      },
+                      want, ox, oy),
+                  1)
+            << "ours, mark " << i;
+        ASSERT_EQ(
+            find(
+                theirs.width, theirs.height,
+                [&](int x, int y) { return theirs.at(x, theirs.height - 1 - y); }, want, tx, ty),
+            1)
+            << "sldtoppm, mark " << i;
+        marks.push_back({ox, oy, tx, ty});
+    }
+    // One scale from theirs to ours, taken from the far corner's x.
+    const double scale = double(marks[3][0]) / marks[3][2];
+    for (const auto& [ox, oy, tx, ty] : marks) {
+        EXPECT_NEAR(ox, scale * tx, 2.5) << "x of the mark sldtoppm put at " << tx << "," << ty;
+        EXPECT_NEAR(oy, scale * ty, 2.5) << "y of the mark sldtoppm put at " << tx << "," << ty;
+    }
+}
+
+const screen_case screens[] = {
+    {"wide_pixels_2_on_400_by_300", 2.0, 400, 300},
+    {"tall_pixels_of_a_640_by_350_screen", 4.0 / 3.0, 639, 349},
+    {"tall_pixels_square_screen", 1.0, 640, 350},
+    {"square_pixels_wide_screen_2_2", 2.2, 1100, 500},
+    {"square_pixels_wide_screen_1_96", 1.96, 1959, 999},
+    {"square_pixels_wide_screen_2_41", 2.41, 2409, 999},
+    {"square_pixels_4_by_3", 4.0 / 3.0, 799, 599},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, SlideShapes, ::testing::ValuesIn(screens),
+                         [](const auto& c) { return std::string(c.param.what); });
 
 }  // namespace

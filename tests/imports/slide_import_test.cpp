@@ -34,36 +34,66 @@ TEST_F(SlideImport, LevelOneHeaderKeepsProportionsAndFitsTheScreen) {
     }
 }
 
-TEST_F(SlideImport, LevelTwoHeaderStretchesByTheAspectRatio) {
+// The slide screen's pixel shape is its aspect ratio against its largest x
+// over y: wide pixels stretch the slide across, tall ones narrow it, square
+// ones (today's wide screens among them) leave it as it is, in both header
+// levels; the fit then scales both axes alike.
+TEST_F(SlideImport, TheStretchCorrectsOnlyForThePixelShape) {
     struct stretch_case {
-        uint32_t aspect_e7;
-        double sx, sy;  // the stretch before fitting
+        const char* what;
+        int level;
+        double aspect;
+        uint16_t max_x, max_y;
+        double sx;  // the stretch across before fitting; none upward
     };
-    // 2.0 is wider than 4:3: the slide is stretched vertically by 1.5; 1.0
-    // is narrower: horizontally by 4/3.
-    for (const stretch_case c :
-         {stretch_case{20000000, 1.0, 2.0 / four_thirds}, stretch_case{10000000, four_thirds, 1.0},
-          stretch_case{13333333, four_thirds / 1.3333333, 1.0}}) {
+    const stretch_case cases[] = {
+        {"wide pixels", 2, 2.0, 400, 300, 2.0 * 300 / 400},
+        {"wide pixels, level 1", 1, 2.0, 400, 300, 2.0 * 300 / 400},
+        {"tall pixels of 640 by 350", 2, 4.0 / 3.0, 639, 349, 4.0 / 3.0 * 349 / 639},
+        {"tall pixels, level 1", 1, 1.0, 640, 350, 350.0 / 640},
+        {"square pixels of a wide screen", 2, 2.2, 1100, 500, 1.0},
+        {"square pixels of 640 by 480", 2, 4.0 / 3.0, 639, 479, 1.0},
+        {"square pixels, level 1", 1, 2.41, 2410, 1000, 1.0},
+    };
+    for (const stretch_case& c : cases) {
         start();
-        slide_file s = slide_file::level_2(c.aspect_e7);
+        slide_file s = c.level == 1
+                           ? slide_file::level_1(c.aspect, c.max_x, c.max_y)
+                           : slide_file::level_2(static_cast<uint32_t>(std::lround(c.aspect * 1e7)),
+                                                 c.max_x, c.max_y);
         s.colour(3).vector(0, 0, 100, 20).vector(10, 7, 90, 7).end();
         draw_slide(s.b);
-        const double k = std::min(100 / (c.sx * 100), 50 / (c.sy * 20));
+        const double k = std::min(100 / (c.sx * 100), 50 / 20.0);
         auto x = [&](int v) { return static_cast<int>(c.sx * k * v); };
-        auto y = [&](int v) { return static_cast<int>(c.sy * k * v); };
+        auto y = [&](int v) { return static_cast<int>(k * v); };
         expected_page want = blank();
         want.line(0, 0, x(100), y(20), 3);
         want.line(x(10), y(7), x(90), y(7), 3);
-        EXPECT_TRUE(page_is(want)) << c.aspect_e7;
+        EXPECT_TRUE(page_is(want)) << c.what;
     }
-    // The first: k = 1, so (100, 20) lands on (100, 30) and y 7 on row 10.
-    start();
-    slide_file s = slide_file::level_2(20000000);
-    s.colour(3).vector(0, 0, 100, 20).vector(10, 7, 90, 7).end();
-    draw_slide(s.b);
-    EXPECT_EQ(pixel(100, 30), 3);
-    EXPECT_EQ(pixel(50, 10), 3);
-    EXPECT_EQ(pixel(50, 11), 0);
+}
+
+// A round shape of 448 by 448 units on a wide screen of square pixels stays
+// round: its box is as wide as it is tall.
+TEST_F(SlideImport, ASlideOfSquarePixelsKeepsItsShape) {
+    start(640, 480);
+    for (const double aspect : {1.96, 2.2, 2.41}) {
+        drv_clear(0);
+        const auto max_y = uint16_t(1000),
+                   max_x = static_cast<uint16_t>(std::lround(aspect * 1000));
+        slide_file s =
+            slide_file::level_2(static_cast<uint32_t>(std::lround(aspect * 1e7)), max_x, max_y);
+        s.colour(2).vector(0, 0, 448, 0).vector(448, 0, 448, 448).vector(448, 448, 0, 448);
+        s.vector(0, 448, 0, 0).end();
+        draw_slide(s.b);
+        // 448 units on each axis: the height limits, 479 / 448 a unit.
+        const int side = static_cast<int>(479.0 / 448 * 448);
+        EXPECT_EQ(pixel(side, side), 2) << aspect;
+        EXPECT_EQ(pixel(side, 0), 2) << aspect;
+        EXPECT_EQ(pixel(0, side), 2) << aspect;
+        EXPECT_EQ(pixel(side + 1, side / 2), 0) << aspect;
+        EXPECT_EQ(pixel(side / 2, side - 1), 0) << aspect;
+    }
 }
 
 // One slide of every record kind at scale 1 (its largest point is (100, 50)).
