@@ -29,9 +29,28 @@ constexpr int entry_bytes = 8;
 constexpr int polygon_header_bytes = 8;
 constexpr int vertex_bytes = 4;
 
-void report_unknown(uint8_t type) {
-    std::printf("unknown record type: %x\n", static_cast<unsigned>(type));
-}
+// The record types of one import that it does not know: how often each
+// came, and the order they first came in. A damaged file may hold little
+// else, so each is named once, with its count.
+struct unknown_types {
+    uint32_t count[256] = {};
+    uint8_t order[256] = {};
+    int kinds = 0;
+
+    void add(uint8_t type) {
+        if (count[type]++ == 0) order[kinds++] = type;
+    }
+    void report() const {
+        for (int i = 0; i < kinds; ++i) {
+            const unsigned type = order[i];
+            if (count[type] == 1)
+                std::printf("unknown record type: %x\n", type);
+            else
+                std::printf("unknown record type: %x (%lu times)\n", type,
+                            static_cast<unsigned long>(count[type]));
+        }
+    }
+};
 
 struct bounds {
     int16_t x_min = 8191, y_min = 8191, x_max = 0, y_max = 0;
@@ -63,7 +82,7 @@ bool measure_polygon(import_source& source, bounds& box) {
     return true;
 }
 
-bounds first_pass(import_source& source) {
+bounds first_pass(import_source& source, unknown_types& unknown) {
     bounds box;
     uint8_t type = 0;
     while (source.read_all(&type, 1)) {
@@ -80,7 +99,7 @@ bounds first_pass(import_source& source) {
                 complete = measure_polygon(source, box);
                 break;
             default:
-                report_unknown(type);
+                unknown.add(type);
                 break;
         }
         if (!complete) break;
@@ -133,7 +152,11 @@ bool read_rendering(import_source& source) {
     const auto level = static_cast<int8_t>(header[level_offset]);
     if (level < 1 || level > 3) return false;
 
-    const bounds box = first_pass(source);
+    // The first pass reads every record the second may draw: its account of
+    // the unknown types stands for the whole import.
+    unknown_types unknown;
+    const bounds box = first_pass(source, unknown);
+    unknown.report();
     // Polygons all on one column or one row are fitted by the other size; a
     // single point, or no polygon at all, is drawn at its own size.
     float k = std::min(fit_factor(screen_width, box.x_min, box.x_max),
@@ -175,7 +198,6 @@ bool read_rendering(import_source& source) {
                 complete = draw_polygon(source, box);
                 break;
             default:
-                report_unknown(type);
                 break;
         }
         if (!complete) break;

@@ -129,16 +129,39 @@ TEST_F(RenderingImport, ChannelsOutsideTheirRangeAreHeldToIt) {
     EXPECT_EQ(palette[2].blue, 128);
 }
 
-TEST_F(RenderingImport, UnknownRecordTypesAreReportedInEachPass) {
-    rendering_file r = rendering_file::level(1);
-    r.type(0x2A).polygon(6, {{0, 0}, {50, 0}, {50, 25}, {0, 25}}).type(0xFF);
-    testing::internal::CaptureStdout();
-    draw_rendering(r.b);
-    const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(said,
-              "unknown record type: 2a\nunknown record type: ff\n"
-              "unknown record type: 2a\nunknown record type: ff\n");
-    EXPECT_EQ(pixel(100, 49), 6);  // the next byte was the next record
+// Each record type the import does not know is named once in an import,
+// in the order they first came, with how often it came when more than once;
+// the import goes on with the next byte. A damaged file of zeros says one line.
+TEST_F(RenderingImport, UnknownRecordTypesAreNamedOncePerImportWithTheirCount) {
+    struct unknown_case {
+        const char* what;
+        std::vector<uint8_t> before, after;  // types around a polygon
+        std::string said;
+    };
+    const std::vector<uint8_t> zeros(5000, 0);
+    std::vector<uint8_t> mixed;
+    for (int i = 0; i < 7; ++i) mixed.insert(mixed.end(), {0xFF, 0x2A, 0x2A, 6});
+    const unknown_case cases[] = {
+        {"each once", {0x2A}, {0xFF}, "unknown record type: 2a\nunknown record type: ff\n"},
+        {"a file of zeros", zeros, zeros, "unknown record type: 0 (10000 times)\n"},
+        {"two types over and over",
+         mixed,
+         {0x2A, 0x0B},
+         "unknown record type: ff (7 times)\nunknown record type: 2a (15 times)\n"
+         "unknown record type: b\n"},
+        {"none", {6, 7, 9}, {6}, ""},
+    };
+    for (const unknown_case& c : cases) {
+        start();
+        rendering_file r = rendering_file::level(1);
+        for (uint8_t t : c.before) r.type(t);
+        r.polygon(6, {{0, 0}, {50, 0}, {50, 25}, {0, 25}});
+        for (uint8_t t : c.after) r.type(t);
+        testing::internal::CaptureStdout();
+        draw_rendering(r.b);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said) << c.what;
+        EXPECT_EQ(pixel(100, 49), 6) << c.what;  // the next byte was the next record
+    }
 }
 
 TEST_F(RenderingImport, PolygonOfTwelveVerticesKeepsTenAndReadsPastTheRest) {
