@@ -304,6 +304,37 @@ TEST_F(PngFiles, TransparentPixelsOfAStampAreColourZero) {
     EXPECT_EQ(stamp_pixels[3], 0xAA);
 }
 
+// In an indexed stamp the palette entries whose tRNS alpha is below 128 are
+// transparent: their pixels become colour 0 and are left out like it.
+// Entries at 128 and above, and those past the end of tRNS, are opaque.
+TEST_F(PngFiles, TransparentPaletteEntriesOfAStampAreColourZero) {
+    start("packed8");
+    // Pixels of indexes 1 to 6; tRNS gives entries 0 to 5 their alpha.
+    EXPECT_EQ(python(dir,
+                     "from PIL import Image\nim = Image.new('P', (6, 1))\n"
+                     "im.putpalette([0, 0, 0] + sum(([200, 40 * i, 255 - 30 * i] "
+                     "for i in range(1, 7)), []))\n"
+                     "im.putdata([1, 2, 3, 4, 5, 6])\n"
+                     "im.save('STAMP.PNG', transparency=bytes([255, 255, 0, 127, 128, 200]))\n"),
+              "0\n");
+    drawing_flags = 0;
+    colour_2 = 0;
+    std::memset(stamp_pixels, 0xAA, sizeof stamp_pixels);
+    colour_map[0] = -1;
+    rect area{0, 0, 0, 0};
+    ASSERT_EQ(load_picture_file(area, "C:\\STAMP.PNG", load_stamp_map), 0);
+    ASSERT_EQ(load_picture_file(area, "C:\\STAMP.PNG", load_as_brush), 0);
+    ASSERT_EQ(stamp_in_memory, 1);
+    struct pixel_case {
+        int alpha;  // of the pixel's entry; -1 past the end of tRNS
+        bool stored;
+    };
+    const pixel_case pixels[] = {{255, true}, {0, false},  {127, false},
+                                 {128, true}, {200, true}, {-1, true}};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(stamp_pixels[i] != 0xAA, pixels[i].stored) << "alpha " << pixels[i].alpha;
+}
+
 // A small valid PNG of our own to damage, and the chunk surgery it needs.
 uint32_t crc_of(const uint8_t* data, size_t n) {
     uint32_t c = 0xFFFFFFFFu;
