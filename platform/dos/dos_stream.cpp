@@ -159,6 +159,31 @@ bool parse_mode(const char* mode, bool* reading, bool* plus, bool* text, bool* e
     return true;
 }
 
+dos_stream* free_stream() {
+    for (dos_stream& candidate : pool) {
+        if (!candidate.in_use) return &candidate;
+    }
+    return nullptr;
+}
+
+// A stream of the pool taken for an open handle.
+void take_stream(dos_stream* s, int handle, bool can_read, bool can_write, bool text,
+                 int32_t buffer_size) {
+    s->in_use = true;
+    s->can_read = can_read;
+    s->can_write = can_write;
+    s->text = text;
+    s->at_end = false;
+    s->failed = false;
+    s->state = direction::idle;
+    s->handle = handle;
+    s->capacity = buffer_size <= 0                      ? dos_stream_buffer_default
+                  : buffer_size > dos_stream_buffer_max ? dos_stream_buffer_max
+                                                        : buffer_size;
+    s->position = 0;
+    s->length = 0;
+}
+
 }  // namespace
 
 int dos_streams_open() {
@@ -176,13 +201,7 @@ dos_stream* dos_fopen(const char* path, const char* mode, int32_t buffer_size) {
         dos_set_last_error(dos_error_invalid_access);
         return nullptr;
     }
-    dos_stream* s = nullptr;
-    for (dos_stream& candidate : pool) {
-        if (!candidate.in_use) {
-            s = &candidate;
-            break;
-        }
-    }
+    dos_stream* s = free_stream();
     if (s == nullptr) {
         dos_set_last_error(dos_error_too_many_open_files);
         return nullptr;
@@ -191,19 +210,7 @@ dos_stream* dos_fopen(const char* path, const char* mode, int32_t buffer_size) {
                        : exclusive ? dos_create_new(path)
                                    : dos_create(path);
     if (handle < 0) return nullptr;
-    s->in_use = true;
-    s->can_read = reading || plus;
-    s->can_write = !reading || plus;
-    s->text = text;
-    s->at_end = false;
-    s->failed = false;
-    s->state = direction::idle;
-    s->handle = handle;
-    s->capacity = buffer_size <= 0                      ? dos_stream_buffer_default
-                  : buffer_size > dos_stream_buffer_max ? dos_stream_buffer_max
-                                                        : buffer_size;
-    s->position = 0;
-    s->length = 0;
+    take_stream(s, handle, reading || plus, !reading || plus, text, buffer_size);
     return s;
 }
 
@@ -349,27 +356,8 @@ bool dos_ferror(const dos_stream* stream) {
 }
 
 dos_stream* dos_stream_on_handle(int handle, int32_t buffer_size) {
-    dos_stream* s = nullptr;
-    for (dos_stream& candidate : pool) {
-        if (!candidate.in_use) {
-            s = &candidate;
-            break;
-        }
-    }
-    if (s == nullptr) return nullptr;
-    s->in_use = true;
-    s->can_read = true;
-    s->can_write = true;
-    s->text = false;
-    s->at_end = false;
-    s->failed = false;
-    s->state = direction::idle;
-    s->handle = handle;
-    s->capacity = buffer_size <= 0                      ? dos_stream_buffer_default
-                  : buffer_size > dos_stream_buffer_max ? dos_stream_buffer_max
-                                                        : buffer_size;
-    s->position = 0;
-    s->length = 0;
+    dos_stream* s = free_stream();
+    if (s != nullptr) take_stream(s, handle, true, true, false, buffer_size);
     return s;
 }
 

@@ -1,13 +1,14 @@
 // The file menus of the installation's menu file through the real program:
 // an IFF ILBM picture made by another program loaded with F8 and placed,
 // saved with F9, and loaded back in a second run; the saved file shows in
-// the next listing.
+// the next listing; files of long names under their short aliases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,50 @@ TEST_F(FileMenus, AltAndAClickOnTheNameFieldShowsItsHelp) {
     // field (the name still all selected) are as they were, the cursor aside.
     EXPECT_GT(page, 20000);
     EXPECT_EQ(returned, 0);
+}
+
+// Host files with names longer than 8.3: the load menu lists them under
+// their short aliases, a picture loads through its alias, and a save through
+// the alias of another writes that long-named file.
+TEST_F(FileMenus, LongNamesAreListedLoadedAndSavedUnderShortAliases) {
+    // A picture of the program's own, given a long name; a second long name
+    // sharing its first six characters comes first in byte order: ~1.
+    run_result seed = run_zpaint(dir.path(), {},
+                                 "key Esc\nmove 320 240\nkey F9\nwait 3\n" + typed("SEED.DPI") +
+                                     "click 1 429 215\nwait 5\n");
+    ASSERT_EQ(seed.status, 0) << seed.output;
+    ASSERT_TRUE(std::filesystem::exists(dir.file("SEED.DPI")));
+    std::filesystem::rename(dir.file("SEED.DPI"), dir.file("harbour_at_dusk_in_winter.dpi"));
+    dir.write("harbour_at_dawn.dpi", "not a picture yet");
+
+    run_result r = run_zpaint(dir.path(), {},
+                              "key Esc\nmove 320 240\nkey F8\nwait 3\nshot list.png\n" +
+                                  typed("HARBOU~2.DPI") +
+                                  "click 1 429 215\nwait 5\nmove 639 479\nwait 2\n"
+                                  "shot loaded.png\nmove 320 240\nkey F9\nwait 3\n" +
+                                  typed("HARBOU~1.DPI") + "click 1 429 215\nwait 5\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    png_picture list = picture("list.png");
+    // [Drives], HARBOU~1.DPI, HARBOU~2.DPI and nothing more.
+    EXPECT_GT(ink_in_row(list, 2), 20);
+    EXPECT_GT(ink_in_row(list, 3), 20);
+    EXPECT_EQ(ink_in_row(list, 4), 0);
+
+    // The save went into the long-named file, which is a picture now: its
+    // FORM length counts the whole file, as the native format has it.
+    const std::string saved = dir.read("harbour_at_dawn.dpi");
+    ASSERT_GE(saved.size(), 8u);
+    EXPECT_EQ(saved.substr(0, 4), "FORM");
+    const auto byte = [&](size_t k) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(saved[k]));
+    };
+    EXPECT_EQ(byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24, saved.size());
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().extension() == ".dpi" || e.path().extension() == ".DPI")
+            names.insert(e.path().filename().string());
+    EXPECT_EQ(names,
+              (std::set<std::string>{"harbour_at_dawn.dpi", "harbour_at_dusk_in_winter.dpi"}));
 }
 
 }  // namespace
