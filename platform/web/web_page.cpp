@@ -1,0 +1,298 @@
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/bios/bios_keyboard.h"
+#include "platform/chart/chart_display.h"
+#include "platform/chart/chart_pointer.h"
+#include "platform/machine_activity.h"
+#include "platform/screen_image.h"
+#include "platform/web/web_keyboard.h"
+
+// The page's side, in zpaint_page.js.
+EM_JS(void, web_show_screen, (const uint8_t* rgba, int width, int height),
+      { Module.zpShowScreen(rgba, width, height); });
+// How long the program has waited with nothing new, and how many input
+// events it had seen then: a test's step is done when both say so.
+EM_JS(void, web_note_idle, (int idle_polls, int events_seen), {
+    Module.zpIdlePolls = idle_polls;
+    Module.zpEventsSeen = events_seen;
+    if (idle_polls && !Module.zpFirstWaitAt) Module.zpFirstWaitAt = performance.now();
+});
+EM_JS(void, web_files_may_have_changed, (), { Module.zpFilesChanged(); });
+EM_JS(void, web_toggle_full_screen, (), { Module.zpToggleFullScreen(); });
+// One turn of the browser's event loop without a timer's delay: a posted
+// message runs as the next task, after input and painting that are due.
+EM_ASYNC_JS(void, web_yield, (), {
+    await new Promise(resolve = > {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = resolve;
+        channel.port2.postMessage(0);
+    });
+});
+
+namespace {
+
+int input_events = 0;
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int web_input_events() {
+    return input_events;
+}
+
+namespace {
+
+constexpr const char* canvas = "#canvas";
+// Polls with nothing new for this long mean the program is waiting for the
+// user: the page then sleeps between polls.
+constexpr double idle_after_ms = 2;
+constexpr int idle_sleep_ms = 10;
+// While the program works, the browser gets its turn this often.
+constexpr double work_slice_ms = 12;
+constexpr double frame_ms = 1000.0 / 60;
+// Button changes the program has not seen yet; more are dropped.
+constexpr size_t button_queue_limit = 64;
+
+struct button_change {
+    int x, y, code;
+};
+
+class web_page final : public presenter {
+public:
+    explicit web_page(const button_mapping& buttons);
+    void pointer_polled() override;
+    void keyboard_polled() override;
+    void display_waited() override;
+    uint32_t clock_ms() override { return static_cast<uint32_t>(emscripten_get_now() - start_); }
+
+private:
+    static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* event, void* self);
+    static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* self);
+    static EM_BOOL on_blur(int type, const EmscriptenFocusEvent* event, void* self);
+    void mouse_moved(const EmscriptenMouseEvent& event);
+    void mouse_button(int button, bool down);
+    void key(int type, const EmscriptenKeyboardEvent& event);
+    void follow_modifiers(int type, const EmscriptenKeyboardEvent& event);
+    bool something_to_show() const { return chart_display().changes != shown_changes_; }
+    void present();
+    void note_news() {
+        news_ = true;
+        ++input_events;
+    }
+
+    button_mapping buttons_;
+    int screen_width_, screen_height_;
+    std::vector<uint32_t> pixels_;
+    std::vector<uint8_t> rgba_;
+
+    int mouse_x_ = 0, mouse_y_;
+    std::array<unsigned, 4> pressed_at_{};  // press order of held buttons, 0 up
+    unsigned presses_ = 0;
+    int button_code_ = 0;
+    std::deque<button_change> button_changes_;
+    bool shift_left_ = false, shift_right_ = false;
+
+    bool news_ = false;
+    bool worked_ = false;  // since the page last told that files may have changed
+    bool pointer_read_ = false;
+    uint64_t work_at_poll_ = 0;
+    uint64_t polled_changes_ = 0;
+    uint64_t shown_changes_ = ~uint64_t{0};
+    int idle_polls_ = 0;
+    double start_;
+    double last_activity_;
+    double last_yield_;
+    double last_present_ = 0;
+};
+
+web_page::web_page(const button_mapping& buttons)
+    : buttons_(buttons),
+      screen_width_(chart_display().screen_width),
+      screen_height_(chart_display().screen_height),
+      pixels_(static_cast<size_t>(screen_width_) * static_cast<size_t>(screen_height_)),
+      rgba_(pixels_.size() * 4),
+      mouse_y_(screen_height_ - 1),
+      start_(emscripten_get_now()),
+      last_activity_(start_),
+      last_yield_(start_) {
+    emscripten_set_mousedown_callback(canvas, this, true, on_mouse);
+    emscripten_set_mousemove_callback(canvas, this, true, on_mouse);
+    // A button let go outside the canvas still comes up.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_mouse);
+    emscripten_set_keydown_callback(canvas, this, true, on_key);
+    emscripten_set_keyup_callback(canvas, this, true, on_key);
+    emscripten_set_blur_callback(canvas, this, true, on_blur);
+    polled_changes_ = chart_display().changes;
+}
+
+EM_BOOL web_page::on_mouse(int type, const EmscriptenMouseEvent* event, void* self) {
+    auto* page = static_cast<web_page*>(self);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        page->mouse_moved(*event);
+        return true;
+    }
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) page->mouse_moved(*event);
+    page->mouse_button(event->button, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
+    return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+}
+
+void web_page::mouse_moved(const EmscriptenMouseEvent& event) {
+    // The canvas is shown at a whole scale: CSS pixels to screen pixels.
+    double shown_width = 0, shown_height = 0;
+    emscripten_get_element_css_size(canvas, &shown_width, &shown_height);
+    if (shown_width <= 0 || shown_height <= 0) return;
+    auto to_screen = [](long at, double shown, int size) {
+        int x = static_cast<int>((static_cast<double>(at) + 0.5) * size / shown);
+        return x < 0 ? 0 : x >= size ? size - 1 : x;
+    };
+    mouse_x_ = to_screen(event.targetX, shown_width, screen_width_);
+    mouse_y_ = to_screen(event.targetY, shown_height, screen_height_);
+    note_news();
+}
+
+void web_page::mouse_button(int button, bool down) {
+    // The DOM numbers left 0, middle 1, right 2, back 3.
+    if (button < 0 || button > 3) return;
+    auto index = static_cast<size_t>(button);
+    if (buttons_.codes[index] == 0) return;
+    pressed_at_[index] = down ? ++presses_ : 0;
+    // The pointer reports one code: that of the latest button still held.
+    int code = 0;
+    unsigned latest = 0;
+    for (size_t i = 0; i < pressed_at_.size(); ++i)
+        if (pressed_at_[i] > latest) {
+            latest = pressed_at_[i];
+            code = buttons_.codes[i];
+        }
+    if (code == button_code_) return;
+    button_code_ = code;
+    note_news();
+    // Every press and release reaches the program where it happened.
+    if (button_changes_.size() < button_queue_limit)
+        button_changes_.push_back({mouse_x_, mouse_y_, code});
+}
+
+EM_BOOL web_page::on_key(int type, const EmscriptenKeyboardEvent* event, void* self) {
+    static_cast<web_page*>(self)->key(type, *event);
+    // Every key the program may take stays from the browser's own shortcuts.
+    return true;
+}
+
+void web_page::follow_modifiers(int type, const EmscriptenKeyboardEvent& event) {
+    std::string_view code = event.code;
+    if (code == "ShiftLeft") shift_left_ = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (code == "ShiftRight") shift_right_ = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    // A Shift pressed before the canvas had the focus counts as the left one.
+    if (!event.shiftKey) shift_left_ = shift_right_ = false;
+    if (event.shiftKey && !shift_left_ && !shift_right_) shift_left_ = true;
+    bios_set_shift_state(web_shift_state(shift_left_, shift_right_, event.ctrlKey, event.altKey));
+}
+
+void web_page::key(int type, const EmscriptenKeyboardEvent& event) {
+    follow_modifiers(type, event);
+    note_news();
+    if (type != EMSCRIPTEN_EVENT_KEYDOWN) return;
+    std::string_view name = event.key;
+    if (name == "Enter" && event.altKey && !event.ctrlKey && !event.shiftKey) {
+        if (!event.repeat) web_toggle_full_screen();
+        return;
+    }
+    uint16_t word = web_bios_key(
+        {name, event.code, event.shiftKey != 0, event.ctrlKey != 0, event.altKey != 0});
+    if (word != 0) bios_push_key(word);
+}
+
+EM_BOOL web_page::on_blur(int, const EmscriptenFocusEvent*, void* self) {
+    // Keys and buttons let go elsewhere never come back up here.
+    auto* page = static_cast<web_page*>(self);
+    page->shift_left_ = page->shift_right_ = false;
+    bios_set_shift_state(0);
+    for (int b = 0; b < 4; ++b) page->mouse_button(b, false);
+    return false;
+}
+
+void web_page::pointer_polled() {
+    pointer_read_ = true;
+    if (!button_changes_.empty()) {
+        button_change change = button_changes_.front();
+        button_changes_.pop_front();
+        chart_pointer_move_to_screen(change.x, change.y);
+        chart_pointer_set_buttons(change.code);
+        return;
+    }
+    chart_pointer_move_to_screen(mouse_x_, mouse_y_);
+    chart_pointer_set_buttons(button_code_);
+}
+
+void web_page::keyboard_polled() {
+    double now = emscripten_get_now();
+    // As the headless runner tells it: a program that read the pointer since
+    // its last keyboard poll, or did nothing else, is waiting for input.
+    const uint64_t work = machine_work_count();
+    const bool waiting = pointer_read_ || work == work_at_poll_;
+    if (work != work_at_poll_) worked_ = true;
+    pointer_read_ = false;
+    work_at_poll_ = work;
+    uint64_t changes = chart_display().changes;
+    if (news_ || changes != polled_changes_ || !button_changes_.empty()) {
+        news_ = false;
+        polled_changes_ = changes;
+        last_activity_ = now;
+        idle_polls_ = 0;
+    }
+    if (something_to_show() && now >= last_present_ + frame_ms) present();
+    if (waiting && now - last_activity_ >= idle_after_ms && bios_buffer_empty()) {
+        if (something_to_show()) present();
+        if (worked_) {
+            // Whatever the program wrote goes to the browser's storage.
+            worked_ = false;
+            web_files_may_have_changed();
+        }
+        web_note_idle(++idle_polls_, input_events);
+        emscripten_sleep(idle_sleep_ms);
+        last_yield_ = emscripten_get_now();
+        return;
+    }
+    if (idle_polls_ != 0) web_note_idle(idle_polls_ = 0, input_events);
+    if (now - last_yield_ >= work_slice_ms) {
+        web_yield();
+        last_yield_ = emscripten_get_now();
+    }
+}
+
+void web_page::display_waited() {
+    // The program's wait for the display: the next frame, then what it drew.
+    double wait = last_present_ + frame_ms - emscripten_get_now();
+    if (wait > 0) emscripten_sleep(static_cast<unsigned>(wait) + 1);
+    if (something_to_show()) present();
+    last_yield_ = emscripten_get_now();
+}
+
+void web_page::present() {
+    uint64_t changes = chart_display().changes;
+    screen_rgba(pixels_.data());
+    // 0xFFRRGGBB words to the canvas's red, green, blue, alpha bytes.
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        uint32_t p = pixels_[i];
+        rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
+        rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+        rgba_[4 * i + 2] = static_cast<uint8_t>(p);
+        rgba_[4 * i + 3] = 255;
+    }
+    web_show_screen(rgba_.data(), screen_width_, screen_height_);
+    shown_changes_ = changes;
+    last_present_ = emscripten_get_now();
+}
+
+}  // namespace
+
+std::unique_ptr<presenter> open_web_page(const button_mapping& buttons) {
+    return std::make_unique<web_page>(buttons);
+}
