@@ -27,16 +27,9 @@ EM_JS(void, web_note_idle, (int idle_polls, int events_seen), {
 });
 EM_JS(void, web_files_may_have_changed, (), { Module.zpFilesChanged(); });
 EM_JS(void, web_toggle_full_screen, (), { Module.zpToggleFullScreen(); });
-// One turn of the browser's event loop without a timer's delay: a posted
-// message runs as the next task, after input and painting that are due.
-EM_ASYNC_JS(void, web_yield, (), {
-    await new Promise(resolve = > {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = resolve;
-        channel.port2.postMessage(0);
-    });
-});
-
+// One turn of the browser's event loop, without the few milliseconds that a
+// timer of no delay costs once timers nest.
+EM_ASYNC_JS(void, web_yield, (), { await Module.zpNextTurn(); });
 namespace {
 
 int input_events = 0;
@@ -103,7 +96,6 @@ private:
     bool worked_ = false;  // since the page last told that files may have changed
     bool pointer_read_ = false;
     uint64_t work_at_poll_ = 0;
-    uint64_t polled_changes_ = 0;
     uint64_t shown_changes_ = ~uint64_t{0};
     int idle_polls_ = 0;
     double start_;
@@ -129,7 +121,6 @@ web_page::web_page(const button_mapping& buttons)
     emscripten_set_keydown_callback(canvas, this, true, on_key);
     emscripten_set_keyup_callback(canvas, this, true, on_key);
     emscripten_set_blur_callback(canvas, this, true, on_blur);
-    polled_changes_ = chart_display().changes;
 }
 
 EM_BOOL web_page::on_mouse(int type, const EmscriptenMouseEvent* event, void* self) {
@@ -140,7 +131,8 @@ EM_BOOL web_page::on_mouse(int type, const EmscriptenMouseEvent* event, void* se
     }
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) page->mouse_moved(*event);
     page->mouse_button(event->button, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
-    return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    // The back and forward buttons would leave the page as they come up.
+    return type == EMSCRIPTEN_EVENT_MOUSEDOWN || event->button >= 3;
 }
 
 void web_page::mouse_moved(const EmscriptenMouseEvent& event) {
@@ -240,10 +232,10 @@ void web_page::keyboard_polled() {
     if (work != work_at_poll_) worked_ = true;
     pointer_read_ = false;
     work_at_poll_ = work;
-    uint64_t changes = chart_display().changes;
-    if (news_ || changes != polled_changes_ || !button_changes_.empty()) {
+    // Only input wakes a waiting program: at the picture's edge it sends the
+    // same viewport again at every poll, which shows nothing new.
+    if (news_ || !button_changes_.empty()) {
         news_ = false;
-        polled_changes_ = changes;
         last_activity_ = now;
         idle_polls_ = 0;
     }
@@ -262,6 +254,7 @@ void web_page::keyboard_polled() {
     }
     if (idle_polls_ != 0) web_note_idle(idle_polls_ = 0, input_events);
     if (now - last_yield_ >= work_slice_ms) {
+        // The browser's turn: its input, and the frame shown so far.
         web_yield();
         last_yield_ = emscripten_get_now();
     }

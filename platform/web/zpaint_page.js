@@ -58,6 +58,18 @@
   };
   Module.zpIdlePolls = 0;
 
+  // A posted message runs as the next task, after the input and painting
+  // that are due. One channel serves the whole page.
+  const turns = new MessageChannel();
+  const waitingTurns = [];
+  turns.port1.onmessage = () => waitingTurns.shift()();
+  Module.zpNextTurn = function () {
+    return new Promise(resolve => {
+      waitingTurns.push(resolve);
+      turns.port2.postMessage(0);
+    });
+  };
+
   Module.zpToggleFullScreen = function () {
     if (document.fullscreenElement) document.exitFullscreen();
     else stage.requestFullscreen().catch(() => say('The browser refused full screen.'));
