@@ -2,7 +2,8 @@
 # Builds zpaint and its tests and runs them, with warnings as errors. With
 # --sanitize the build uses AddressSanitizer and UndefinedBehaviorSanitizer
 # (in build-sanitize/); with --release it is an optimised Release build (in
-# build-release/).
+# build-release/). The plain run also builds the page for the browser and
+# runs its tests in headless Chromium (scripts/web.sh --test).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install_deps.sh"
@@ -19,3 +20,6 @@ cmake -S "$here" -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"
+if [ $# -eq 0 ]; then
+    bash "$here/scripts/web.sh" --test
+fi

@@ -113,7 +113,8 @@ case "$mode" in
         "$here/scripts/install_deps.sh"
         cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZP_WERROR=ON >/dev/null
         cmake --build "$here/build" -j"$(nproc)" --target zpaint >/dev/null
-        python3 "$here/tests/web/web_test.py" --site="$out" --desktop="$here/build/zpaint" \
+        # Debian's own python3, which has Pillow (python3-pil).
+        /usr/bin/python3 "$here/tests/web/web_test.py" --site="$out" --desktop="$here/build/zpaint" \
             --data="$here/data"
         ;;
     serve)

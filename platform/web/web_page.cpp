@@ -25,11 +25,19 @@ EM_JS(void, web_note_idle, (int idle_polls, int events_seen), {
     Module.zpEventsSeen = events_seen;
     if (idle_polls && !Module.zpFirstWaitAt) Module.zpFirstWaitAt = performance.now();
 });
+// A long drawing gives the browser its turn; a test may act just then.
+EM_JS(void, web_note_work, (), {
+    Module.zpWorkTurns = (Module.zpWorkTurns || 0) + 1;
+    if (Module.zpOnWorkTurn) Module.zpOnWorkTurn();
+});
 EM_JS(void, web_files_may_have_changed, (), { Module.zpFilesChanged(); });
 EM_JS(void, web_toggle_full_screen, (), { Module.zpToggleFullScreen(); });
 // One turn of the browser's event loop, without the few milliseconds that a
 // timer of no delay costs once timers nest.
 EM_ASYNC_JS(void, web_yield, (), { await Module.zpNextTurn(); });
+// Rests until new input comes, or `ms` milliseconds have passed.
+EM_ASYNC_JS(void, web_rest, (int ms), { await Module.zpRest(ms); });
+EM_JS(void, web_wake, (), { Module.zpWake(); });
 namespace {
 
 int input_events = 0;
@@ -46,7 +54,10 @@ constexpr const char* canvas = "#canvas";
 // Polls with nothing new for this long mean the program is waiting for the
 // user: the page then sleeps between polls.
 constexpr double idle_after_ms = 2;
-constexpr int idle_sleep_ms = 10;
+// Input ends a rest at once; a program idle for long rests longer.
+constexpr int idle_rest_ms = 10;
+constexpr double long_idle_after_ms = 500;
+constexpr int long_idle_rest_ms = 100;
 // While the program works, the browser gets its turn this often.
 constexpr double work_slice_ms = 12;
 constexpr double frame_ms = 1000.0 / 60;
@@ -78,6 +89,7 @@ private:
     void note_news() {
         news_ = true;
         ++input_events;
+        web_wake();
     }
 
     button_mapping buttons_;
@@ -232,9 +244,10 @@ void web_page::keyboard_polled() {
     if (work != work_at_poll_) worked_ = true;
     pointer_read_ = false;
     work_at_poll_ = work;
-    // Only input wakes a waiting program: at the picture's edge it sends the
-    // same viewport again at every poll, which shows nothing new.
-    if (news_ || !button_changes_.empty()) {
+    // Only new input wakes a waiting program: at the picture's edge it sends
+    // the same viewport again at every poll, which shows nothing new, and a
+    // program typing a text reads no button changes.
+    if (news_) {
         news_ = false;
         last_activity_ = now;
         idle_polls_ = 0;
@@ -248,12 +261,13 @@ void web_page::keyboard_polled() {
             web_files_may_have_changed();
         }
         web_note_idle(++idle_polls_, input_events);
-        emscripten_sleep(idle_sleep_ms);
+        web_rest(now - last_activity_ >= long_idle_after_ms ? long_idle_rest_ms : idle_rest_ms);
         last_yield_ = emscripten_get_now();
         return;
     }
     if (idle_polls_ != 0) web_note_idle(idle_polls_ = 0, input_events);
     if (now - last_yield_ >= work_slice_ms) {
+        if (!waiting) web_note_work();
         // The browser's turn: its input, and the frame shown so far.
         web_yield();
         last_yield_ = emscripten_get_now();

@@ -70,6 +70,23 @@
     });
   };
 
+  // The program's rest while it waits for input: input ends it at once.
+  let endRest = null;
+  Module.zpRest = function (ms) {
+    return new Promise(resolve => {
+      const timer = setTimeout(() => Module.zpWake(), ms);
+      endRest = () => {
+        clearTimeout(timer);
+        resolve();
+      };
+    });
+  };
+  Module.zpWake = function () {
+    const end = endRest;
+    endRest = null;
+    if (end) end();
+  };
+
   Module.zpToggleFullScreen = function () {
     if (document.fullscreenElement) document.exitFullscreen();
     else stage.requestFullscreen().catch(() => say('The browser refused full screen.'));

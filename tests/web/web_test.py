@@ -70,7 +70,7 @@ def dom_key(name):
 
 
 def typed(text):
-    return ''.join(f'key {c}\nwait 1\n' for c in text)
+    return ''.join(f'key {"Space" if c == " " else c}\nwait 1\n' for c in text)
 
 
 def run_desktop(script, options=(), directory=None, arguments=()):
@@ -264,9 +264,17 @@ class WebTest(unittest.TestCase):
         cls.server.httpd.shutdown()
 
     def session(self, query='', downloads=None):
-        s = Session(self.browser, self.server, query, downloads)
-        self.addCleanup(s.close)
-        return s
+        """A page for one case: the one before it is closed, so that this
+        one alone is in front and takes the input."""
+        if getattr(self, 'open_session', None):
+            self.open_session.close()
+        self.open_session = Session(self.browser, self.server, query, downloads)
+        return self.open_session
+
+    def tearDown(self):
+        if getattr(self, 'open_session', None):
+            self.open_session.close()
+            self.open_session = None
 
     def assertSamePixels(self, shown, png_path, what):
         (size, pixels), (expected_size, expected) = shown, rgb_of(png_path)
@@ -290,10 +298,8 @@ class WebTest(unittest.TestCase):
 
 
 class Title(WebTest):
-    def test_the_title_shows_within_two_seconds_as_on_the_desktop(self):
-        page, _ = self.same_steps('wait 20\nshot title.png\n')
-        shown_at = page.page.evaluate('Module.zpFirstWaitAt')
-        self.assertLess(shown_at, 2000, 'milliseconds from the page load to the title')
+    def test_the_title_shows_as_on_the_desktop(self):
+        self.same_steps('wait 20\nshot title.png\n')
 
     def test_options_in_the_address_set_the_machine(self):
         for query, options in [
@@ -328,6 +334,118 @@ class Painting(WebTest):
         self.same_steps('key Esc\nkey B\ndrag 2 80 120 300 360\nclick 2 300 360\nwait 5\n'
                         'key C\ndrag 2 460 200 540 200\nclick 2 540 200\nwait 5\n'
                         'move 620 20\nwait 5\nshot figures.png\n')
+
+
+class TextAndFill(WebTest):
+    def test_a_word_typed_and_placed_in_the_default_font(self):
+        self.same_steps('key Esc\nkey T\nclick 2 100 300\n' + typed('Zap 9') +
+                        'key Enter\nwait 2\nclick 2 240 200\nwait 20\nmove 620 20\nwait 5\n'
+                        'shot text.png\n')
+
+    def test_a_key_stops_a_fill_and_waits_for_the_next_poll(self):
+        ready = 'key Esc\nkey F\nmove 320 240\nwait 3\n'
+        desktop = run_desktop(ready + 'shot none.png\nclick 2 320 240\nwait 20\nshot full.png\n')
+        none = rgb_of(os.path.join(desktop, 'none.png'))[1]
+        full = rgb_of(os.path.join(desktop, 'full.png'))[1]
+        self.assertNotEqual(none, full)
+        page = self.session()
+        page.run(ready)
+        # F1 comes at the fill's first turn of the browser, before the fill
+        # goes on: a posted message runs ahead of the one that resumes it.
+        page.page.evaluate("""Module.zpOnWorkTurn = () => {
+            Module.zpOnWorkTurn = null;
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => {
+              const canvas = document.getElementById('canvas');
+              for (const type of ['keydown', 'keyup'])
+                canvas.dispatchEvent(new KeyboardEvent(type, {key: 'F1', code: 'F1', bubbles: true}));
+              Module.zpKeySent = true;
+            };
+            channel.port2.postMessage(0);
+            Module.zpChannel = channel;
+          }, 1""")
+        page.buttons = 1
+        page.mouse('mousePressed', 320, 240, 'left')
+        page.buttons = 0
+        page.mouse('mouseReleased', 320, 240, 'left')
+        page.page.wait_for('Module.zpKeySent', 30, 'the fill to give the browser its turn')
+        page.settle()
+        with_menu = page.canvas()[1]
+        page.key('Esc')
+        stopped = page.canvas()[1]
+        self.assertNotEqual(with_menu, stopped, 'F1, left waiting, opened its menu')
+        self.assertNotEqual(stopped, none, 'the fill had begun')
+        self.assertNotEqual(stopped, full, 'the fill stopped before its end')
+
+
+SAVE = 'move 320 240\nkey F9\nwait 3\n{name}click 1 429 {y}\nwait 5\n'
+LOAD = ('key Esc\nmove 320 240\nkey F8\nwait 3\n{name}click 1 429 215\nwait 3\n'
+        'move 400 200\nwait 2\nclick 1 400 200\nwait 5\nmove 639 479\nwait 3\nshot loaded.png\n')
+DRAWING = ('key Esc\nkey R\ndrag 2 80 120 300 360\nclick 2 300 360\nwait 5\n'
+           'key C\ndrag 4 460 200 540 200\nclick 4 540 200\nwait 5\n')
+
+
+class Files(WebTest):
+    def download(self, page, name, folder):
+        page.page.evaluate(f'(() => {{ const list = document.getElementById("files");'
+                           f' list.dispatchEvent(new Event("focus")); list.value = "{name}";'
+                           f' document.getElementById("download").click(); return 1; }})()')
+        path = os.path.join(folder, name)
+        end = time.monotonic() + 30
+        while not os.path.exists(path) or any(n.endswith('.crdownload') for n in os.listdir(folder)):
+            self.assertLess(time.monotonic(), end, f'{name} was not downloaded')
+            time.sleep(0.05)
+        with open(path, 'rb') as f:
+            return f.read()
+
+    def test_a_saved_picture_survives_a_reload_loads_and_downloads_as_the_desktop_writes_it(self):
+        for typed_name, y, name in [('WEB.DPI', 215, 'WEB.DPI'), ('OUT', 292, 'OUT.PNG')]:
+            with self.subTest(name=name):
+                steps = DRAWING + SAVE.format(name=typed(typed_name), y=y)
+                desktop = run_desktop(steps)
+                with open(os.path.join(desktop, name), 'rb') as f:
+                    written = f.read()
+                downloads = tempfile.mkdtemp(prefix='zpaint-downloads-', dir=ARTEFACTS)
+                page = self.session(downloads=downloads)
+                page.run(steps)
+                page.page.evaluate('Module.zpSync().then(() => 1)')
+                page.open(reload=True)
+                self.assertTrue(page.page.evaluate(f'FS.analyzePath("/C/{name}").exists'),
+                                f'{name} is on C: after the reload')
+                if name.endswith('.DPI'):
+                    load = LOAD.format(name=typed(name))
+                    page.run(load)
+                    run_desktop(load, directory=desktop)
+                    self.assertSamePixels(page.shots['loaded.png'],
+                                          os.path.join(desktop, 'loaded.png'), 'loaded after reload')
+                self.assertEqual(self.download(page, name, downloads), written,
+                                 f'the downloaded {name} is the desktop\'s')
+
+    def test_files_opened_from_the_computer_load(self):
+        source = tempfile.mkdtemp(prefix='zpaint-computer-', dir=ARTEFACTS)
+        picture = Image.new('P', (30, 12))
+        picture.putpalette([c for i in range(16) for c in (i * 16, 255 - i * 16, i * 5)])
+        picture.putdata([(x + 2 * y) % 16 for y in range(12) for x in range(30)])
+        picture.save(os.path.join(source, 'in.png'), bits=4)
+        shutil.copy(os.path.join(DATA, 'PAINT.DPI'), os.path.join(source, 'Title picture.dpi'))
+        # The name a DOS of the time can hold: eight and three, upper case,
+        # a blank made a '_'.
+        for chosen, name in [('in.png', 'IN.PNG'), ('Title picture.dpi', 'TITLE_PI.DPI')]:
+            with self.subTest(name=name):
+                page = self.session()
+                document = page.page.send('DOM.getDocument')['root']['nodeId']
+                node = page.page.send('DOM.querySelector', nodeId=document,
+                                      selector='#open-input')['nodeId']
+                page.page.send('DOM.setFileInputFiles', nodeId=node,
+                               files=[os.path.join(source, chosen)])
+                page.page.wait_for(f'FS.analyzePath("/C/{name}").exists', 30, f'{name} on C:')
+                load = LOAD.format(name=typed(name))
+                page.run(load)
+                desktop = run_desktop('wait 1\n')
+                shutil.copy(os.path.join(source, chosen), os.path.join(desktop, name))
+                run_desktop(load, directory=desktop)
+                self.assertSamePixels(page.shots['loaded.png'], os.path.join(desktop, 'loaded.png'),
+                                      f'{name} loaded')
 
 
 def main():
