@@ -143,10 +143,15 @@ int attempt_pair(const char* from, const char* to, dos_path_info& source, dos_pa
 // Without `replace`, a name someone made meanwhile is not replaced either.
 int rename_host(const dos_path_info& source, const dos_path_info& target, bool replace) {
     int result = -1;
+#ifdef RENAME_NOREPLACE
     if (!replace) {
         result = renameat2(source.entry_fd, source.entry_name, target.entry_fd, target.entry_name,
                            RENAME_NOREPLACE);
     }
+#else
+    // A C library without renameat2 (the browser's) renames as a host without it would.
+    errno = ENOSYS;
+#endif
     if (replace || (result != 0 && (errno == EINVAL || errno == ENOSYS))) {
         result = renameat(source.entry_fd, source.entry_name, target.entry_fd, target.entry_name);
     }
