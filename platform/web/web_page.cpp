@@ -11,7 +11,6 @@
 #include "platform/bios/bios_keyboard.h"
 #include "platform/chart/chart_display.h"
 #include "platform/chart/chart_pointer.h"
-#include "platform/machine_activity.h"
 #include "platform/screen_image.h"
 #include "platform/web/web_keyboard.h"
 
@@ -25,10 +24,14 @@ EM_JS(void, web_note_idle, (int idle_polls, int events_seen), {
     Module.zpEventsSeen = events_seen;
     if (idle_polls && !Module.zpFirstWaitAt) Module.zpFirstWaitAt = performance.now();
 });
-// A long drawing gives the browser its turn; a test may act just then.
-EM_JS(void, web_note_work, (), {
-    Module.zpWorkTurns = (Module.zpWorkTurns || 0) + 1;
-    if (Module.zpOnWorkTurn) Module.zpOnWorkTurn();
+// A test may act just as the program begins to work after a wait for input
+// (a fill's first key test): the page then gives the browser its turn at once.
+EM_JS(int, web_work_begins, (), {
+    const hook = Module.zpOnWorkBegins;
+    if (!hook) return 0;
+    Module.zpOnWorkBegins = null;
+    hook();
+    return 1;
 });
 EM_JS(void, web_files_may_have_changed, (), { Module.zpFilesChanged(); });
 EM_JS(void, web_toggle_full_screen, (), { Module.zpToggleFullScreen(); });
@@ -59,7 +62,7 @@ constexpr int idle_rest_ms = 10;
 constexpr double long_idle_after_ms = 500;
 constexpr int long_idle_rest_ms = 100;
 // While the program works, the browser gets its turn this often.
-constexpr double work_slice_ms = 12;
+constexpr double work_slice_ms = 8;
 constexpr double frame_ms = 1000.0 / 60;
 // Button changes the program has not seen yet; more are dropped.
 constexpr size_t button_queue_limit = 64;
@@ -73,6 +76,7 @@ public:
     explicit web_page(const button_mapping& buttons);
     void pointer_polled() override;
     void keyboard_polled() override;
+    void input_awaited() override { awaited_ = true; }
     void display_waited() override;
     uint32_t clock_ms() override { return static_cast<uint32_t>(emscripten_get_now() - start_); }
 
@@ -105,9 +109,9 @@ private:
     bool shift_left_ = false, shift_right_ = false;
 
     bool news_ = false;
-    bool worked_ = false;  // since the page last told that files may have changed
-    bool pointer_read_ = false;
-    uint64_t work_at_poll_ = 0;
+    bool worked_ = false;  // input or work since the page last told that files may have changed
+    bool awaited_ = false;
+    bool was_waiting_ = true;  // at the keyboard poll before
     uint64_t shown_changes_ = ~uint64_t{0};
     int idle_polls_ = 0;
     double start_;
@@ -223,7 +227,6 @@ EM_BOOL web_page::on_blur(int, const EmscriptenFocusEvent*, void* self) {
 }
 
 void web_page::pointer_polled() {
-    pointer_read_ = true;
     if (!button_changes_.empty()) {
         button_change change = button_changes_.front();
         button_changes_.pop_front();
@@ -237,17 +240,17 @@ void web_page::pointer_polled() {
 
 void web_page::keyboard_polled() {
     double now = emscripten_get_now();
-    // As the headless runner tells it: a program that read the pointer since
-    // its last keyboard poll, or did nothing else, is waiting for input.
-    const uint64_t work = machine_work_count();
-    const bool waiting = pointer_read_ || work == work_at_poll_;
-    if (work != work_at_poll_) worked_ = true;
-    pointer_read_ = false;
-    work_at_poll_ = work;
+    // The program says when a keyboard poll is one of its waits for input;
+    // every other one is work still going on.
+    const bool waiting = awaited_;
+    if (!waiting) worked_ = true;
+    awaited_ = false;
     // Only new input wakes a waiting program: at the picture's edge it sends
     // the same viewport again at every poll, which shows nothing new, and a
     // program typing a text reads no button changes.
     if (news_) {
+        // What the input led to may have written files.
+        worked_ = true;
         news_ = false;
         last_activity_ = now;
         idle_polls_ = 0;
@@ -266,8 +269,9 @@ void web_page::keyboard_polled() {
         return;
     }
     if (idle_polls_ != 0) web_note_idle(idle_polls_ = 0, input_events);
+    if (!waiting && was_waiting_ && web_work_begins()) last_yield_ = 0;
+    was_waiting_ = waiting;
     if (now - last_yield_ >= work_slice_ms) {
-        if (!waiting) web_note_work();
         // The browser's turn: its input, and the frame shown so far.
         web_yield();
         last_yield_ = emscripten_get_now();

@@ -350,10 +350,10 @@ class TextAndFill(WebTest):
         self.assertNotEqual(none, full)
         page = self.session()
         page.run(ready)
-        # F1 comes at the fill's first turn of the browser, before the fill
-        # goes on: a posted message runs ahead of the one that resumes it.
-        page.page.evaluate("""Module.zpOnWorkTurn = () => {
-            Module.zpOnWorkTurn = null;
+        # F1 comes as the fill begins, before it goes on: the page gives the
+        # browser its turn then, and a posted message runs ahead of the one
+        # that resumes the program.
+        page.page.evaluate("""Module.zpOnWorkBegins = () => {
             const channel = new MessageChannel();
             channel.port1.onmessage = () => {
               const canvas = document.getElementById('canvas');
@@ -368,7 +368,7 @@ class TextAndFill(WebTest):
         page.mouse('mousePressed', 320, 240, 'left')
         page.buttons = 0
         page.mouse('mouseReleased', 320, 240, 'left')
-        page.page.wait_for('Module.zpKeySent', 30, 'the fill to give the browser its turn')
+        page.page.wait_for('Module.zpKeySent', 30, 'the fill to begin')
         page.settle()
         with_menu = page.canvas()[1]
         page.key('Esc')
