@@ -12,6 +12,7 @@
 #include "platform/chart/chart_display.h"
 #include "platform/chart/chart_pointer.h"
 #include "platform/screen_image.h"
+#include "platform/status_line.h"
 #include "platform/web/web_keyboard.h"
 
 // The page's side, in zpaint_page.js.
@@ -33,6 +34,14 @@ EM_JS(int, web_work_begins, (), {
     hook();
     return 1;
 });
+// The status line beside the canvas, and the page's title.
+EM_JS(void, web_show_status,
+      (const char* title, const char* colour_1, int rgb_1, const char* colour_2, int rgb_2,
+       const char* detail),
+      {
+          Module.zpShowStatus(UTF8ToString(title), UTF8ToString(colour_1), rgb_1,
+                              UTF8ToString(colour_2), rgb_2, UTF8ToString(detail));
+      });
 EM_JS(void, web_files_may_have_changed, (), { Module.zpFilesChanged(); });
 EM_JS(void, web_toggle_full_screen, (), { Module.zpToggleFullScreen(); });
 // One turn of the browser's event loop, without the few milliseconds that a
@@ -64,6 +73,8 @@ constexpr int long_idle_rest_ms = 100;
 // While the program works, the browser gets its turn this often.
 constexpr double work_slice_ms = 8;
 constexpr double frame_ms = 1000.0 / 60;
+// The status is looked at this often.
+constexpr double status_interval_ms = 100;
 // Button changes the program has not seen yet; more are dropped.
 constexpr size_t button_queue_limit = 64;
 
@@ -90,6 +101,7 @@ private:
     void follow_modifiers(int type, const EmscriptenKeyboardEvent& event);
     bool something_to_show() const { return chart_display().changes != shown_changes_; }
     void present();
+    void follow_status(double now);
     void note_news() {
         news_ = true;
         ++input_events;
@@ -118,6 +130,9 @@ private:
     double last_activity_;
     double last_yield_;
     double last_present_ = 0;
+    double last_status_ = 0;
+    status_items shown_status_;
+    bool status_shown_ = false;
 };
 
 web_page::web_page(const button_mapping& buttons)
@@ -256,6 +271,7 @@ void web_page::keyboard_polled() {
         idle_polls_ = 0;
     }
     if (something_to_show() && now >= last_present_ + frame_ms) present();
+    follow_status(now);
     if (waiting && now - last_activity_ >= idle_after_ms && bios_buffer_empty()) {
         if (something_to_show()) present();
         if (worked_) {
@@ -300,6 +316,21 @@ void web_page::present() {
     web_show_screen(rgba_.data(), screen_width_, screen_height_);
     shown_changes_ = changes;
     last_present_ = emscripten_get_now();
+}
+
+void web_page::follow_status(double now) {
+    if (now - last_status_ < status_interval_ms) return;
+    last_status_ = now;
+    status_items items = gather_status_items();
+    if (status_shown_ && items == shown_status_) return;
+    shown_status_ = items;
+    status_shown_ = true;
+    auto rgb = [](const status_colour& c) { return c.red << 16 | c.green << 8 | c.blue; };
+    const bool colours = items.ready;
+    web_show_status(
+        status_title(items).c_str(), colours ? status_colour_text(1, items.colour_1).c_str() : "",
+        rgb(items.colour_1), colours ? status_colour_text(2, items.colour_2).c_str() : "",
+        rgb(items.colour_2), colours ? status_detail_text(items).c_str() : "");
 }
 
 }  // namespace

@@ -56,6 +56,19 @@
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
     context.putImageData(new ImageData(bytes, width, height), 0, 0);
   };
+  Module.zpShowStatus = function (title, colour1, rgb1, colour2, rgb2, detail) {
+    document.title = title;
+    const swatch = (id, rgb, shown) => {
+      const element = document.getElementById(id);
+      element.style.visibility = shown ? 'visible' : 'hidden';
+      element.style.background = '#' + rgb.toString(16).padStart(6, '0');
+    };
+    swatch('swatch-1', rgb1, colour1 !== '');
+    swatch('swatch-2', rgb2, colour2 !== '');
+    document.getElementById('colour-1').textContent = colour1;
+    document.getElementById('colour-2').textContent = colour2;
+    document.getElementById('detail').textContent = detail;
+  };
   Module.zpIdlePolls = 0;
 
   // A posted message runs as the next task, after the input and painting
