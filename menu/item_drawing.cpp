@@ -1,6 +1,7 @@
 #include "menu/item_drawing.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "core/palette.h"
@@ -190,6 +191,20 @@ void draw_slider(const display_rect& r, const menu_item& item) {
     }
     draw_bevel(false, word(kx0), word(ky0), word(kx1), word(ky1), item.light_colour,
                item.shade_colour);
+    // A colour slider tells its value, at the end of the track the knob is
+    // away from.
+    int value = slider_component(item);
+    if (value < 0 || w < h) return;
+    char text[4];
+    std::snprintf(text, sizeof text, "%d", std::clamp(value, 0, 255));
+    const int width = static_cast<int>(std::strlen(text)) * menu_char_width;
+    const bool knob_left = kx0 + kx1 < r.x0 + r.x1;
+    const int x = knob_left ? r.x1 - 4 - width : r.x0 + 4;
+    const int baseline = r.y0 + (h - menu_char_height) / 2 + menu_char_height / 7;
+    colour(item.fg_colour);
+    draw_label(text, word(x), word(baseline), word(x + width), word(baseline + menu_char_height),
+               menu_char_width, menu_char_height, 0);
+    drv_set_pattern(0xFFFF);
 }
 
 void draw_arrow(const display_rect& r, const menu_item& item) {

@@ -1,5 +1,6 @@
 #include "menu/item_tracking.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/input.h"
@@ -56,8 +57,10 @@ void drag_slider(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& item
     }
     if (value == item.value) return;
     item.value = value;
-    draw_item(dx, dy, item);
-    if (item.param < command_red_slider || item.param > command_blue_slider) return;
+    if (item.param < command_red_slider || item.param > command_blue_slider) {
+        draw_item(dx, dy, item);
+        return;
+    }
     int level = screen_width >= 1024 ? value * 9 / 8 : value * 3 / 2;
     if (level > 255) level = 255;
     rgb_entry& entry = palette[colour_1 & 0xFF];
@@ -65,6 +68,8 @@ void drag_slider(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& item
     if (item.param == command_green_slider) entry.green = word(level);
     if (item.param == command_blue_slider) entry.blue = word(level);
     drv_set_palette(colour_1, colour_1, palette);
+    // Drawn after the colour changed, so that its number is the new one.
+    draw_item(dx, dy, item);
 }
 
 int16_t text_position(int x, int16_t dx, const menu_item& item, int16_t length) {
@@ -73,7 +78,37 @@ int16_t text_position(int x, int16_t dx, const menu_item& item, int16_t length) 
     return p;
 }
 
+constexpr int16_t key_up = 0x148, key_down = 0x150, key_left = 0x14B, key_right = 0x14D;
+
+int16_t* component_of(const menu_item& item) {
+    rgb_entry& entry = palette[colour_1 & 0xFF];
+    if (item.param == command_red_slider) return &entry.red;
+    if (item.param == command_green_slider) return &entry.green;
+    if (item.param == command_blue_slider) return &entry.blue;
+    return nullptr;
+}
+
 }  // namespace
+
+int slider_component(const menu_item& item) {
+    const int16_t* c = component_of(item);
+    return c != nullptr ? *c : -1;
+}
+
+bool step_slider(int16_t dx, int16_t dy, menu_item& item, int16_t key) {
+    int16_t* c = component_of(item);
+    if (item.kind != kind_slider || c == nullptr) return false;
+    int step = 0;
+    if (key == key_right || key == key_up || key == '+') step = 1;
+    if (key == key_left || key == key_down || key == '-') step = -1;
+    if (step == 0) return false;
+    *c = word(std::clamp(*c + step, 0, 255));
+    drv_set_palette(colour_1, colour_1, palette);
+    // The knob where the colour puts it, as the menu opens with it.
+    item.value = word(screen_width >= 1024 ? *c * 8 / 9 : *c * 2 / 3);
+    draw_item(dx, dy, item);
+    return true;
+}
 
 void clamp_value(int16_t low, int16_t& value, int16_t high) {
     if (value < low) value = low;

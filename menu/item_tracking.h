@@ -26,6 +26,13 @@ enum : int16_t {
 // One step of following the pointer at (px, py), in menu coordinates, over
 // the item; 1 when the item is to be activated.
 int16_t track_item(int16_t dx, int16_t dy, int16_t px, int16_t py, menu_item& item);
+// A key on the red, green or blue slider: the arrows and + and - step
+// colour 1's component by one and move the knob after it. False for any
+// other key or item.
+bool step_slider(int16_t dx, int16_t dy, menu_item& item, int16_t key);
+// The component of colour 1 a red, green or blue slider sets, or -1.
+int slider_component(const menu_item& item);
+
 // Selects text in the field with the pointer until the buttons are let go.
 void drag_select_text(int16_t dx, int16_t dy, const menu_item& item);
 

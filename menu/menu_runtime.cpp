@@ -332,10 +332,14 @@ int16_t show_menu(int16_t menu_id, bool box, bool close_answers) {
                 }
             } else if (event == event_key) {
                 int16_t key = key_code;
+                const int under =
+                    hit_by_pointer(*menu, word(pointer_x - l.dx), word(pointer_y - l.dy));
                 if (key == key_esc || key == key_end) {
                     wait_release();
                     done = 1;
                     ending = menu_left_by_key;
+                } else if (under >= 0 && step_slider(l.dx, l.dy, item_of(*menu, under), key)) {
+                    // The slider under the pointer took the key.
                 } else if (active_text_field != 0 && key < 128) {
                     edit_text_field(l.dx, l.dy, menu_items[find_item(active_text_field)], key);
                 } else {
@@ -356,8 +360,7 @@ int16_t show_menu(int16_t menu_id, bool box, bool close_answers) {
             if (hit >= 0) {
                 menu_item& item = item_of(*menu, hit);
                 // A dotted item runs nothing, but its page tells why it is dotted.
-                if ((item.flags & item_enabled) ||
-                    (event == event_pointer && help_requested())) {
+                if ((item.flags & item_enabled) || (event == event_pointer && help_requested())) {
                     run_item_action(done, next, item);
                     redraw_marked(*menu, l);
                 }

@@ -633,9 +633,9 @@ TEST_F(Menus, ColourItemsFollowEveryChangeInTheOpenMenu) {
     int left = grid.x - (grid_item.x1 - grid_item.x0) / 2;
     int top = grid.y - (grid_item.y1 - grid_item.y0) / 2;
     int cw = (grid_item.x1 - grid_item.x0) >> 4, ch = (grid_item.y1 - grid_item.y0) >> 4;
-    // Index (15 - row) * 16 + column, counted from the top left cell.
+    // Index row * 16 + column, rows and columns counted from the top left cell.
     auto cell = [&](int index) {
-        return point{left + (index % 16) * cw + cw / 2, top + (15 - index / 16) * ch + ch / 2 + 2};
+        return point{left + (index % 16) * cw + cw / 2, top + (index / 16) * ch + ch / 2 + 2};
     };
     point knob = at(209, 210);  // green
     const menu_item& green = menu_items[find_item(210)];
@@ -663,6 +663,54 @@ TEST_F(Menus, ColourItemsFollowEveryChangeInTheOpenMenu) {
             click(3, {320, 240}) + "move 630 5\nwait 2\nshot again.png\nkey Esc\n");
         png_picture now = shot("live.png"), again = shot("again.png");
         for (int16_t id : live) EXPECT_TRUE(same_item(now, again, 209, id)) << "item " << id;
+    }
+}
+
+// With the pointer on a slider the arrow keys and + and - step its colour
+// by one, so that every value 0..255 is reached on a screen whose knob
+// moves 170 pixels for 256 values: from entry 24 (191, 63, 63) of the
+// default palette to (200, 100, 50), which a drag cannot give.
+TEST_F(Menus, ArrowKeysStepASliderToEveryValue) {
+    const menu_item& grid_item = menu_items[find_item(202)];
+    point grid = at(209, 202);
+    int left = grid.x - (grid_item.x1 - grid_item.x0) / 2;
+    int top = grid.y - (grid_item.y1 - grid_item.y0) / 2;
+    int cw = (grid_item.x1 - grid_item.x0) >> 4, ch = (grid_item.y1 - grid_item.y0) >> 4;
+    point entry_24 = {left + 8 * cw + cw / 2, top + 1 * ch + ch / 2 + 2};  // row 1, column 8
+    auto keys = [](const std::string& key, int n) {
+        std::string steps;
+        for (int i = 0; i < n; ++i) steps += "key " + key + "\nwait 1\n";
+        return steps;
+    };
+    // The knob sits at the left of each slider's track, away from the pointer.
+    auto on = [&](int16_t slider) {
+        point c = at(209, slider);
+        const menu_item& s = menu_items[find_item(slider)];
+        return "move " + std::to_string(c.x + (s.x1 - s.x0) / 2 - 4) + " " + std::to_string(c.y) +
+               "\nwait 1\n";
+    };
+    run(click(3, {320, 240}) + click(2, entry_24) + on(208) + keys("Right", 5) + keys("+", 4) +
+        on(210) + keys("Up", 40) + keys("Down", 3) + on(212) + keys("Left", 10) + keys("-", 3) +
+        "move 630 5\nwait 2\nshot menu.png\nkey Esc\nmove 630 5\nwait 2\nshot after.png\n");
+    EXPECT_EQ(shot("after.png").palette[24], 0xC86432u);  // 200, 100, 50
+    // Each slider writes its number in its ink (colour 0 on the track of
+    // colour 1) at the end of the track away from the knob: knobs at
+    // 200 * 2 / 3 = 133, 100 * 2 / 3 = 66 and 50 * 2 / 3 = 33 of 170.
+    png_picture menu = shot("menu.png");
+    const struct {
+        int16_t slider;
+        bool at_right;
+    } numbers[] = {{208, false}, {210, true}, {212, true}};
+    for (const auto& n : numbers) {
+        const menu_item& s = menu_items[find_item(n.slider)];
+        point c = at(209, n.slider);
+        int half = (s.x1 - s.x0) / 2;
+        int from = n.at_right ? c.x + half - 39 : c.x - half + 3;
+        int ink = 0;
+        for (int y = c.y - 6; y <= c.y + 6; ++y)
+            for (int x = from; x < from + 36; ++x) ink += menu.at(x, y) == s.fg_colour;
+        const int16_t slider = n.slider;
+        EXPECT_GT(ink, 20) << "slider " << slider;
     }
 }
 
