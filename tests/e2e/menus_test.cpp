@@ -64,6 +64,16 @@ protected:
         item_place p = place_of_item(menu_id, item_id, anchor.x, anchor.y, 640, 480);
         return {(p.x0 + p.x1) / 2, 479 - (p.y0 + p.y1) / 2};
     }
+    // The centre of the cell of palette index `index` in the Colours menu
+    // opened at the centre: index row * 16 + column, from the top left cell.
+    point colours_cell(int index) {
+        const menu_item& grid_item = menu_items[find_item(202)];
+        point grid = at(209, 202);
+        int left = grid.x - (grid_item.x1 - grid_item.x0) / 2;
+        int top = grid.y - (grid_item.y1 - grid_item.y0) / 2;
+        int cw = (grid_item.x1 - grid_item.x0) >> 4, ch = (grid_item.y1 - grid_item.y0) >> 4;
+        return {left + (index % 16) * cw + cw / 2, top + (index / 16) * ch + ch / 2 + 2};
+    }
     std::string click(int button, point p) {
         return "click " + std::to_string(button) + " " + std::to_string(p.x) + " " +
                std::to_string(p.y) + "\nwait 2\n";
@@ -628,15 +638,7 @@ bool same_item(const png_picture& a, const png_picture& b, int16_t menu_id, int1
 // red, green and blue follows a pick, a slider, Exchange, Range, Ramp and
 // Restore at once, as it shows when the menu is opened again.
 TEST_F(Menus, ColourItemsFollowEveryChangeInTheOpenMenu) {
-    const menu_item& grid_item = menu_items[find_item(202)];
-    point grid = at(209, 202);
-    int left = grid.x - (grid_item.x1 - grid_item.x0) / 2;
-    int top = grid.y - (grid_item.y1 - grid_item.y0) / 2;
-    int cw = (grid_item.x1 - grid_item.x0) >> 4, ch = (grid_item.y1 - grid_item.y0) >> 4;
-    // Index row * 16 + column, rows and columns counted from the top left cell.
-    auto cell = [&](int index) {
-        return point{left + (index % 16) * cw + cw / 2, top + (index / 16) * ch + ch / 2 + 2};
-    };
+    auto cell = [this](int index) { return colours_cell(index); };
     point knob = at(209, 210);  // green
     const menu_item& green = menu_items[find_item(210)];
     int knob_left = knob.x - (green.x1 - green.x0) / 2 + 10;
@@ -671,12 +673,7 @@ TEST_F(Menus, ColourItemsFollowEveryChangeInTheOpenMenu) {
 // moves 170 pixels for 256 values: from entry 24 (191, 63, 63) of the
 // default palette to (200, 100, 50), which a drag cannot give.
 TEST_F(Menus, ArrowKeysStepASliderToEveryValue) {
-    const menu_item& grid_item = menu_items[find_item(202)];
-    point grid = at(209, 202);
-    int left = grid.x - (grid_item.x1 - grid_item.x0) / 2;
-    int top = grid.y - (grid_item.y1 - grid_item.y0) / 2;
-    int cw = (grid_item.x1 - grid_item.x0) >> 4, ch = (grid_item.y1 - grid_item.y0) >> 4;
-    point entry_24 = {left + 8 * cw + cw / 2, top + 1 * ch + ch / 2 + 2};  // row 1, column 8
+    point entry_24 = colours_cell(24);
     auto keys = [](const std::string& key, int n) {
         std::string steps;
         for (int i = 0; i < n; ++i) steps += "key " + key + "\nwait 1\n";
