@@ -96,7 +96,7 @@ void BM_LoadFile(benchmark::State& state) {
 
 // A file menu's listing of a folder of range(0) pictures, half DPI and half
 // PNG, with the installation's two masks of the save menu.
-void BM_ListFolder(benchmark::State& state) {
+void BM_FileMenuListing(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
     const std::string root = bench_directory("zpaint-listing-bench");
     const std::string folder = root + "/L" + std::to_string(files);
@@ -121,6 +121,6 @@ BENCHMARK(BM_SaveToMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSmallFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListFolder)->Arg(200)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileMenuListing)->Arg(200)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
