@@ -64,33 +64,19 @@ zp() {  # script, arguments...
 }
 
 # Menu steps, relative to the pointer at screen (320, 240), around which
-# the menus open: the offsets of the installation's menu file.
-p() { echo "$((320 + $1)) $((240 + $2))"; }
+# the menus open: the offsets of the installation's menu file, a third
+# larger on screens wider than 1023 pixels, where menus are drawn larger.
+scale=3
+p() { echo "$((320 + $1 * scale / 3)) $((240 + $2 * scale / 3))"; }
 typed() { local i; for ((i = 0; i < ${#1}; ++i)); do printf 'key %s\nwait 1\n' "${1:i:1}"; done; }
-open_main="click 1 $(p 0 -1)
-wait 3"
 close_menus="key Esc
 wait 5
 key Space
 wait 3"
-fill_tool="$open_main
-click 1 $(p 137 -36)
-wait 3
-click 1 $(p 75 -54)
-wait 3
-$close_menus
-$open_main
-click 1 $(p 137 -36)
-wait 3
-click 1 $(p -76 -54)
-wait 3
-$close_menus"
-disc_brush="$open_main
-click 1 $(p 137 -84)
-wait 3
-click 1 $(p -67 -32)
-wait 3
-$close_menus"
+disc_brush() {
+    printf 'click 1 %s\nwait 3\nclick 1 %s\nwait 3\nclick 1 %s\nwait 3\n%s\n' "$(p 0 -1)" \
+        "$(p 137 -84)" "$(p -67 -32)" "$close_menus"
+}
 
 rows=()
 add_row() {  # work, n, zpaint ms, other label, other ms, floor ms, note
@@ -103,9 +89,10 @@ for n in $sizes; do
     # The screen is the page, so that every step reaches it: 640² is the
     # smallest the installation's menus fit.
     size=("--screen=${n}x$n" "--page=${n}x$n")
+    scale=$((n > 1023 ? 4 : 3))
     at() { echo "$1 $((n - 1 - $2))"; }
     for picture in maze rings spiral; do
-        ppmtoilbm -fixplanes 8 "$work/$picture.pgm" >"$run/PICS/$picture.IFF" 2>/dev/null
+        ppmtoilbm -fixplanes 8 "$work/$picture.pgm" >"$run/PICS/${picture^^}.IFF" 2>/dev/null
     done
     pnmquant 256 "$work/photo.ppm" 2>/dev/null >"$work/photo256.ppm"
     ppmtoilbm -fixplanes 8 "$work/photo256.ppm" >"$run/PICS/PHOTO.IFF" 2>/dev/null
@@ -113,12 +100,13 @@ for n in $sizes; do
     ppmtotga -rgb -norle "$work/photo.ppm" >"$run/PHOTO.TGA" 2>/dev/null
     floor_page=$(awk -v n="$n" 'BEGIN { printf "%.2f", n * n * 2 / 8e6 }')  # a page read and written at 8 GB/s
 
-    # Fills: the picture loaded, the fill tool chosen, then the click on (1, 1).
-    printf 'key Esc\n%s\nmove %s\nwait 3\n' "$fill_tool" "$(at 1 1)" >"$work/fill_base.txt"
+    # Fills: the picture loaded, the fill tool chosen (its hot key; the solid
+    # style is in force at start-up), then the click on (1, 1).
+    printf 'key Esc\nkey F\nwait 3\nmove %s\nwait 3\n' "$(at 1 1)" >"$work/fill_base.txt"
     { cat "$work/fill_base.txt"; echo "click 2 $(at 1 1)"; } >"$work/fill_work.txt"
     for picture in maze rings spiral; do
         failed=""
-        args=("${size[@]}" "-R=C:\\PICS" "$picture.IFFX")
+        args=("${size[@]}" "-R=C:\\PICS" "${picture^^}.IFFX")
         check_work "$work/fill_base.txt" "$work/fill_work.txt" "${args[@]}"
         median_ms zp "$work/fill_base.txt" "${args[@]}"; b=$ms
         median_ms zp "$work/fill_work.txt" "${args[@]}"; z=$(minus "$ms" "$b")
@@ -129,7 +117,7 @@ for n in $sizes; do
     done
 
     # 100 lines with the disc brush of radius 10, each dragged and placed.
-    printf 'key Esc\n%s\nkey L\n' "$disc_brush" >"$work/lines_base.txt"
+    printf 'key Esc\n%s\nkey L\n' "$(disc_brush)" >"$work/lines_base.txt"
     cp "$work/lines_base.txt" "$work/lines_work.txt"
     mvg=""
     while read -r x0 y0 x1 y1; do
