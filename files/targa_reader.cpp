@@ -1,5 +1,7 @@
 #include "files/targa_reader.h"
 
+#include <algorithm>
+
 #include "core/input.h"
 #include "core/palette.h"
 #include "driver/display_driver.h"
@@ -11,6 +13,7 @@
 #include "menu/message_box.h"
 #include "platform/dos/dos_stream.h"
 #include "tools/brush_state.h"
+#include "tools/row_painting.h"
 #include "tools/rubber_band.h"
 
 namespace {
@@ -143,6 +146,23 @@ int16_t read_targa(byte_source& source, rect& area, const char* name) {
     for (int i = 0; i < h; ++i) {
         if (key_waiting()) break;
         const int r = top_down ? h - 1 - i : i;
+        const int16_t row_y = static_cast<int16_t>(origin_y + r);
+        if (!scaled && origin_x + w <= picture_width &&
+            row_paintable(origin_x, static_cast<int16_t>(origin_x + w - 1), row_y)) {
+            // A row inside the picture is written whole, as its plots leave it.
+            int j = 0;
+            for (; j < w && in.next(); ++j) {
+                const int c = right_to_left ? w - 1 - j : j;
+                span_colours[c] = targa_pixel_index(mode, in.red, in.green, in.blue,
+                                                    static_cast<int16_t>(origin_x + c), row_y);
+            }
+            const int first = right_to_left ? w - j : 0;
+            if (right_to_left) std::copy(span_colours + first, span_colours + w, span_colours);
+            paint_span_colours(static_cast<int16_t>(origin_x + first), row_y, j);
+            if (right_to_left && j > 0) drv_set_colour(span_colours[0]);
+            if (j < w) return bad_file(name);
+            continue;
+        }
         for (int j = 0; j < w; ++j) {
             const int c = right_to_left ? w - 1 - j : j;
             if (!in.next()) return bad_file(name);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "core/input.h"
@@ -155,6 +156,67 @@ TEST_F(TargaReader, OtherProgramsFilesLoadInEveryPaletteMode) {
             expect_indexes(source, m.mode);
             EXPECT_EQ(pixel(45, 0), 1);
             EXPECT_EQ(pixel(0, 13), 1);
+        }
+    }
+}
+
+// A plain 24-bit file of `p` in the order the descriptor's bits 4 (right
+// to left) and 5 (top down) give, cut after `keep` pixels of its data.
+std::vector<uint8_t> ordered_targa(const rgb_picture& p, bool right_to_left, bool top_down,
+                                   size_t keep) {
+    std::vector<uint8_t> f = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int v : {p.width, p.height}) {
+        f.push_back(static_cast<uint8_t>(v & 0xFF));
+        f.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    f.push_back(24);
+    f.push_back(static_cast<uint8_t>((right_to_left ? 0x10 : 0) | (top_down ? 0x20 : 0)));
+    size_t pixels = 0;
+    for (int i = 0; i < p.height && pixels < keep; ++i) {
+        const int t = top_down ? i : p.height - 1 - i;  // rows of p run from the top
+        for (int j = 0; j < p.width && pixels < keep; ++j, ++pixels) {
+            const uint8_t* c = p.at(right_to_left ? p.width - 1 - j : j, t);
+            f.insert(f.end(), {c[2], c[1], c[0]});
+        }
+    }
+    return f;
+}
+
+// Whole rows go to the page at once; every layout, every order of the
+// data, and a file cut short in the middle of a row leave each pixel as a
+// plot each would: the rows read before the cut and the part of the cut
+// row that arrived, nothing else.
+TEST_F(TargaReader, RowsInEveryOrderAndLayoutAndACutRowLandPixelForPixel) {
+    const rgb_picture source = source_picture(45, 13);
+    for (const char* layout : {"packed8", "packed4", "planar1", "planar4", "planar8"}) {
+        start(layout);
+        drawing_flags = flag_targa_load;
+        const int mode = choose_targa_palette_mode();
+        for (int order = 0; order < 4; ++order) {
+            const bool rtl = order & 1, top = order & 2;
+            SCOPED_TRACE(testing::Message()
+                         << layout << (rtl ? " right to left" : "") << (top ? " top down" : ""));
+            drv_clear(1);
+            ASSERT_EQ(read(ordered_targa(source, rtl, top, SIZE_MAX)), 0);
+            expect_indexes(source, mode);
+            EXPECT_EQ(pixel(45, 0), 1);
+
+            // Cut after 3 rows and 10 pixels of the fourth.
+            drv_clear(1);
+            write_string(327, "");
+            EXPECT_EQ(read(ordered_targa(source, rtl, top, 3 * 45 + 10)), -1);
+            for (int t = 0; t < 13; ++t)
+                for (int x = 0; x < 45; ++x) {
+                    const int row_in_file = top ? t : 12 - t;
+                    const int column_in_file = rtl ? 44 - x : x;
+                    const bool arrived =
+                        row_in_file < 3 || (row_in_file == 3 && column_in_file < 10);
+                    const int y = 12 - t;
+                    const uint8_t* c = source.at(x, t);
+                    const int want =
+                        arrived ? expected_index(mode, c[0], c[1], c[2], x, y, colour_count) : 1;
+                    ASSERT_EQ(pixel(x, y), want) << x << "," << y;
+                }
         }
     }
 }
