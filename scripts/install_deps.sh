@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need;
-# with --run only those that building and running zpaint need.
+# with --run only those that building and running zpaint need; with --web
+# those that build the page for the browser, with --web-test those that
+# also test it in headless Chromium.
 # As root it installs what is missing; otherwise it prints the one command
 # that would, and stops.
 set -euo pipefail
@@ -9,7 +11,11 @@ packages=(
     g++ cmake make pkg-config
     libsdl2-dev libx11-dev libpng-dev
 )
-if [ "${1:-}" != "--run" ]; then
+case "${1:-}" in
+    --web) packages=(emscripten dpkg-dev python3) ;;
+    --web-test) packages=(emscripten dpkg-dev python3 python3-pil chromium) ;;
+esac
+if [ "${1:-}" != "--run" ] && [ "${1:-}" != "--web" ] && [ "${1:-}" != "--web-test" ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
         netpbm imagemagick ghostscript xvfb xdotool x11-apps x11-utils openbox

@@ -23,23 +23,10 @@ for arg in "$@"; do
     esac
 done
 
-packages=(emscripten dpkg-dev python3)
-[ "$mode" = test ] && packages+=(chromium)
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing packages; install them with:"
-        echo "sudo apt-get install -y ${missing[*]}"
-        exit 1
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}" >/dev/null
+if [ "$mode" = test ]; then
+    "$here/scripts/install_deps.sh" --web-test
+else
+    "$here/scripts/install_deps.sh" --web
 fi
 # Debian's emcc finds its JavaScript modules only through NODE_PATH when the
 # node on the path is not Debian's own.
