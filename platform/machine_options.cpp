@@ -172,3 +172,13 @@ std::string machine_options_help() {
            "  --status=on|off    the window's status strip under the screen (default on)\n"
            "  --help             this text\n";
 }
+
+std::string machine_options_conflict(const machine_options& options) {
+    // The program's menus, title and placements take the whole screen from
+    // the page; a smaller page would show them cut.
+    if (options.page_width >= options.screen_width && options.page_height >= options.screen_height)
+        return {};
+    return "zpaint: the page " + std::to_string(options.page_width) + "x" +
+           std::to_string(options.page_height) + " is smaller than the screen " +
+           std::to_string(options.screen_width) + "x" + std::to_string(options.screen_height);
+}

@@ -36,5 +36,9 @@ struct machine_options {
 // one-line message in `error` for an unknown or malformed long option.
 bool parse_machine_options(int argc, char** argv, machine_options& options, std::string& error);
 
+// Why options each valid alone do not go together ("zpaint: the page 600x400
+// is smaller than the screen 640x480"); empty when they do.
+std::string machine_options_conflict(const machine_options& options);
+
 // The text of `zpaint --help`.
 std::string machine_options_help();

@@ -30,10 +30,8 @@ int main(int argc, char** argv) {
                      options.buttons.c_str());
         return 2;
     }
-    if (options.page_width < options.screen_width || options.page_height < options.screen_height) {
-        std::fprintf(stderr, "zpaint: the page %dx%d is smaller than the screen %dx%d\n",
-                     options.page_width, options.page_height, options.screen_width,
-                     options.screen_height);
+    if (std::string conflict = machine_options_conflict(options); !conflict.empty()) {
+        std::fprintf(stderr, "%s\n", conflict.c_str());
         return 2;
     }
     install_machine(options);
