@@ -331,9 +331,14 @@ class Menus(WebTest):
 
 class Painting(WebTest):
     def test_a_box_and_a_circle_drawn_with_the_left_button(self):
-        self.same_steps('key Esc\nkey B\ndrag 2 80 120 300 360\nclick 2 300 360\nwait 5\n'
-                        'key C\ndrag 2 460 200 540 200\nclick 2 540 200\nwait 5\n'
-                        'move 620 20\nwait 5\nshot figures.png\n')
+        page, _ = self.same_steps('key Esc\nkey B\ndrag 2 80 120 300 360\nclick 2 300 360\nwait 5\n'
+                                  'key C\ndrag 2 460 200 540 200\nclick 2 540 200\nwait 5\n'
+                                  'move 620 20\nwait 5\nshot figures.png\n')
+        # The status line beside the canvas follows the pointer, in picture
+        # coordinates (y up from the bottom row: 479 - 20).
+        page.page.wait_for('document.getElementById("detail").textContent.includes("620, 459")',
+                           5, 'the status line to show the pointer')
+        self.assertTrue(page.page.evaluate('document.title.endsWith("Zarnik Paint")'))
 
 
 class TextAndFill(WebTest):
