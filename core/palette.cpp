@@ -61,6 +61,11 @@ void build_default_palette() {
     upload_palette();
 }
 
+int32_t colour_distance(const rgb_entry& a, const rgb_entry& b) {
+    const int32_t r = a.red - b.red, g = a.green - b.green, bl = a.blue - b.blue;
+    return r * r + g * g + bl * bl;
+}
+
 void upload_palette() {
     drv_set_palette(0, static_cast<int16_t>(colour_count - 1), palette);
 }

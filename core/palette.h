@@ -29,5 +29,9 @@ void hls_to_rgb(float hue, float lightness, float saturation, int16_t& red, int1
 // One channel's intensity, 0.0 to 1.0, for a hue between the two levels.
 double hls_value(float hue, float lo, float hi);
 
+// Squared distance of two colours in red, green and blue: what the nearest
+// colour is wherever one colour stands in for another.
+int32_t colour_distance(const rgb_entry& a, const rgb_entry& b);
+
 // Uploads palette entries 0 .. colour_count - 1 to the display.
 void upload_palette();

@@ -57,22 +57,50 @@ struct reader {
     bool pass_over(uint32_t count) { return ::pass_over(source, count); }
 };
 
+rgb_entry file_colour(int j) {
+    return rgb_entry{cmap_store[3 * j], cmap_store[3 * j + 1], cmap_store[3 * j + 2]};
+}
+
 void rebuild_colour_map(int n) {
     for (int j = 0; j < n; ++j) {
-        const int r = cmap_store[3 * j], g = cmap_store[3 * j + 1], b = cmap_store[3 * j + 2];
+        const rgb_entry wanted = file_colour(j);
         int16_t best = 0;
         int32_t best_distance = 200000000;
         for (int u = range_first; u <= range_last; ++u) {
             if (u < 0 || u > 255) continue;
-            const int32_t dr = palette[u].red - r, dg = palette[u].green - g,
-                          db = palette[u].blue - b;
-            const int32_t d = dr * dr + dg * dg + db * db;
+            const int32_t d = colour_distance(palette[u], wanted);
             if (d < best_distance) {
                 best_distance = d;
                 best = static_cast<int16_t>(u);
             }
         }
         colour_map[j] = best;
+    }
+}
+
+// The title on a display of fewer colours than its picture: every colour
+// of the file shows as the nearest of the file's first colour_count, which
+// the display then has.
+uint8_t nearest_shown[256];
+
+// n colours in the file, at least colour_count of them.
+void map_to_the_nearest_shown(int n) {
+    const int shown = colour_count;
+    for (int j = 0; j < 256; ++j) {
+        if (j < shown || j >= n) {
+            nearest_shown[j] = static_cast<uint8_t>(j % shown);
+            continue;
+        }
+        int best = 0;
+        int32_t best_distance = colour_distance(file_colour(0), file_colour(j));
+        for (int e = 1; e < shown; ++e) {
+            const int32_t d = colour_distance(file_colour(e), file_colour(j));
+            if (d < best_distance) {
+                best = e;
+                best_distance = d;
+            }
+        }
+        nearest_shown[j] = static_cast<uint8_t>(best);
     }
 }
 
@@ -279,7 +307,7 @@ int16_t read_picture(byte_source& file, rect& area, const char* name, int16_t mo
     const int n = static_cast<int>(kept / 3);
     if (mode == load_interactive || mode == load_centred || mode == load_palette_only) {
         for (int j = 0; j < n; ++j) {
-            palette[j] = rgb_entry{cmap_store[3 * j], cmap_store[3 * j + 1], cmap_store[3 * j + 2]};
+            palette[j] = file_colour(j);
             saved_palette[j] = palette[j];
         }
         const int top = n < colour_count ? n : colour_count;
@@ -288,6 +316,11 @@ int16_t read_picture(byte_source& file, rect& area, const char* name, int16_t mo
         rebuild_colour_map(n);
     }
     if (mode == load_palette_only || mode == load_stamp_map) return 0;
+    // The title's picture, a native one of a byte a pixel, on a display of
+    // fewer colours: its pixels keep their look rather than their low bits.
+    const bool to_nearest = mode == load_centred && !ilbm && packed && planes == 8 &&
+                            colour_count < 256 && n >= colour_count;
+    if (to_nearest) map_to_the_nearest_shown(n);
 
     // Chunks an ILBM file may hold before its body.
     if (!in.bytes(chunk_id, 4)) return bad_file();
@@ -341,6 +374,8 @@ int16_t read_picture(byte_source& file, rect& area, const char* name, int16_t mo
                 if (overran) return bad_file();
             }
 
+            if (to_nearest)
+                for (int b = 0; b < file_rowbytes; ++b) plane[b] = nearest_shown[plane[b]];
             const int16_t right = static_cast<int16_t>(write_x + vis_w - 1);
             const size_t room = static_cast<size_t>(plane_buffer_bytes - 2 * skip);
             if (packed_pixels == 1 || stamp) {

@@ -1,5 +1,6 @@
 #include "menu/shown_colours.h"
 
+#include "core/palette.h"
 #include "driver/display_driver.h"
 #include "menu/menu_tables.h"
 
@@ -12,10 +13,8 @@ int16_t shown_entry[interface_slots];
 // What entries 0..interface_top show.
 rgb_entry shown[interface_slots];
 
-// Weighted as the eye weighs the three: green counts most, blue least.
 long distance(const rgb_entry& a, const rgb_entry& b) {
-    const long r = a.red - b.red, g = a.green - b.green, bl = a.blue - b.blue;
-    return 3 * r * r + 4 * g * g + 2 * bl * bl;
+    return colour_distance(a, b);
 }
 
 int entries() {

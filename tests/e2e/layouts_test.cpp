@@ -1,6 +1,7 @@
-// The installation's menus, help page and boxes through the real program on
-// every display layout, from 2 to 256 colours: every label shows in a
-// colour of its own against the fill of its item, so it can be read.
+// The installation's menus, help page, boxes and title through the real
+// program on every display layout, from 2 to 256 colours: every label shows
+// in a colour of its own against the fill of its item, and the title
+// picture in the nearest colours the display has, so both can be read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,6 +90,50 @@ TEST_P(Layouts, EveryLabelShowsApartFromItsFill) {
         for (const auto& [rgb, n] : counts) fill = std::max(fill, n);
         EXPECT_GE(pixels - fill, 30) << "label pixels of " << pixels;
     }
+}
+
+int32_t distance(uint32_t a, uint32_t b) {
+    const int32_t r = static_cast<int32_t>(a >> 16 & 255) - static_cast<int32_t>(b >> 16 & 255);
+    const int32_t g = static_cast<int32_t>(a >> 8 & 255) - static_cast<int32_t>(b >> 8 & 255);
+    const int32_t bl = static_cast<int32_t>(a & 255) - static_cast<int32_t>(b & 255);
+    return r * r + g * g + bl * bl;
+}
+
+// The title picture as drawn (docs/title_640.png, the page its drawing run
+// saved): on every display each of its pixels shows in the colour, of those
+// the display has, nearest to the drawn one; so the name stays apart from
+// the sky, and the hills from the sky behind them.
+TEST_P(Layouts, TheTitleShowsEveryColourAsTheNearestTheDisplayHas) {
+    std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/PAINT.DPI",
+                               dir.file("PAINT.DPI"));
+    png_picture drawn, title;
+    ASSERT_TRUE(read_png(std::string(ZP_SOURCE_DIR) + "/docs/title_640.png", drawn));
+    run_result r = run_zpaint(dir.path(), {std::string("--layout=") + GetParam()},
+                              "wait 100\nshot title.png\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(read_png(dir.file("title.png"), title));
+    ASSERT_EQ(title.width, drawn.width);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            // The drawing run's cursor, parked in its corner, and this run's.
+            if ((x >= 600 && y >= 420) || (x < 40 && y >= 440)) continue;
+            const uint32_t wanted = drawn.palette[drawn.at(x, y)];
+            int32_t nearest = distance(title.palette[0], wanted);
+            for (uint32_t shown : title.palette)
+                nearest = std::min(nearest, distance(shown, wanted));
+            wrong += distance(title.palette[title.at(x, y)], wanted) != nearest;
+        }
+    EXPECT_EQ(wrong, 0);
+    // The near hill at (20, 400) against the sky above it at (20, 250),
+    // the name's white against the top of the sky.
+    EXPECT_NE(title.palette[title.at(20, 400)], title.palette[title.at(20, 250)]);
+    int name = 0;
+    for (int y = 80; y < 160; ++y)
+        for (int x = 0; x < 640; ++x)
+            name += drawn.palette[drawn.at(x, y)] == 0xFFFFFFu &&
+                    title.palette[title.at(x, y)] != title.palette[title.at(20, 20)];
+    EXPECT_GT(name, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTen, Layouts,
