@@ -433,9 +433,16 @@ class Files(WebTest):
         picture.putdata([(x + 2 * y) % 16 for y in range(12) for x in range(30)])
         picture.save(os.path.join(source, 'in.png'), bits=4)
         shutil.copy(os.path.join(DATA, 'PAINT.DPI'), os.path.join(source, 'Title picture.dpi'))
+        photo = Image.new('RGB', (40, 20))
+        photo.putdata([(x * 6, y * 12, 255 - x * 6) for y in range(20) for x in range(40)])
+        photo.save(os.path.join(source, 'photo.tga'))
+        targa = ('key Esc\nmove 320 240\nkey F7\nwait 3\nclick 1 316 262\nwait 3\n{name}'
+                 'click 1 429 215\nwait 3\nmove 400 200\nwait 2\nclick 1 400 200\nwait 5\n'
+                 'move 630 5\nwait 3\nshot loaded.png\n')
         # The name a DOS of the time can hold: eight and three, upper case,
         # a blank made a '_'.
-        for chosen, name in [('in.png', 'IN.PNG'), ('Title picture.dpi', 'TITLE_PI.DPI')]:
+        for chosen, name, steps in [('in.png', 'IN.PNG', LOAD), ('Title picture.dpi', 'TITLE_PI.DPI', LOAD),
+                                    ('photo.tga', 'PHOTO.TGA', targa)]:
             with self.subTest(name=name):
                 page = self.session()
                 document = page.page.send('DOM.getDocument')['root']['nodeId']
@@ -444,7 +451,7 @@ class Files(WebTest):
                 page.page.send('DOM.setFileInputFiles', nodeId=node,
                                files=[os.path.join(source, chosen)])
                 page.page.wait_for(f'FS.analyzePath("/C/{name}").exists', 30, f'{name} on C:')
-                load = LOAD.format(name=typed(name))
+                load = steps.format(name=typed(name))
                 page.run(load)
                 desktop = run_desktop('wait 1\n')
                 shutil.copy(os.path.join(source, chosen), os.path.join(desktop, name))
