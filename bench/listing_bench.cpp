@@ -1,5 +1,5 @@
-// Listing a folder of many files: a whole directory search through the
-// stand-in DOS, and the file menu's listing of it, for 1,000 and 10,000 files.
+// A whole directory search of a folder of 1,000 and 10,000 files through the
+// stand-in DOS (the file menu's listing of a folder is BM_FileMenuListing).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "bench/bench_machine.h"
-#include "menu/file_dialog.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_drives.h"
 
@@ -40,16 +39,6 @@ void BM_SearchFolder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-void BM_ListFolder(benchmark::State& state) {
-    start_bench_machine({"--layout=packed8"});
-    dos_reset(folder_of(static_cast<int>(state.range(0))).c_str());
-    for (auto _ : state) {
-        build_listing("C:\\", "*.DPI");
-        benchmark::DoNotOptimize(file_entry_count);
-    }
-}
-
 BENCHMARK(BM_SearchFolder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListFolder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
