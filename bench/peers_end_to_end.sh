@@ -101,8 +101,9 @@ for n in $sizes; do
     floor_page=$(awk -v n="$n" 'BEGIN { printf "%.2f", n * n * 2 / 8e6 }')  # a page read and written at 8 GB/s
 
     # Fills: the picture loaded, the fill tool chosen (its hot key; the solid
-    # style is in force at start-up), then the click on (1, 1).
-    printf 'key Esc\nkey F\nwait 3\nmove %s\nwait 3\n' "$(at 1 1)" >"$work/fill_base.txt"
+    # style is in force at start-up), then the click on (1, 1). The wait lets
+    # the -R load finish first: a key that arrives during a load stops it.
+    printf 'key Esc\nwait 3\nkey F\nwait 3\nmove %s\nwait 3\n' "$(at 1 1)" >"$work/fill_base.txt"
     { cat "$work/fill_base.txt"; echo "click 2 $(at 1 1)"; } >"$work/fill_work.txt"
     for picture in maze rings spiral; do
         failed=""
