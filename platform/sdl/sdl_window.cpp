@@ -500,7 +500,7 @@ std::unique_ptr<presenter> open_window(const machine_options& options,
     int scale = options.scale > 0 ? options.scale : fitting_scale(d.screen_width, block_height);
     SDL_Window* window = SDL_CreateWindow(
         "Zarnik Paint", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d.screen_width * scale,
-        block_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        block_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window == nullptr) return fail("window");
     // Made smaller, the window still holds the strip under the screen.
     SDL_SetWindowMinimumSize(window, std::max(d.screen_width / 2, 1),
@@ -517,6 +517,10 @@ std::unique_ptr<presenter> open_window(const machine_options& options,
                                   d.screen_width, status_strip_height);
         if (strip == nullptr) return fail("texture");
     }
+    // Shown only now: a renderer may make the window anew for a visual of its
+    // own, and the first window, had it been shown, would vanish under
+    // whoever found it.
+    SDL_ShowWindow(window);
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own
     SDL_StartTextInput();
     return std::make_unique<sdl_window>(window, renderer, texture, strip, buttons);
