@@ -226,6 +226,16 @@ def main():
                           ("indexed1", png(20, 2, 3, 1)), ("rgba", png(5, 5, 6, 8))):
         for prefix in (0, 1, 2, 3, 4, 5):
             add("png_fuzz", "%s_%d" % (name, prefix), bytes([prefix]) + content)
+    # png_chunks_fuzz builds its PNG from the bytes: the load mode, then the
+    # header's shape flags, colour type, depth, width and height, then the
+    # chunks' contents and the rows (see png_chunks_fuzz.cpp).
+    pattern = bytes((i * 37 + i // 7) % 256 for i in range(3000))
+    for mode in (0, 3):
+        for colour_type in range(5):
+            for depth in (0, 1, 3):
+                for shape in (0x00, 0x01, 0x10, 0x3E):
+                    add("png_chunks_fuzz", "m%d_t%d_d%d_s%02x" % (mode, colour_type, depth, shape),
+                        bytes([mode, shape, colour_type, depth, 11, 6]) + pattern)
     for name, content in (("true24", targa(2, 7, 5, 24)), ("true16", targa(2, 6, 3, 16)),
                           ("true15", targa(2, 4, 4, 15)), ("true32", targa(2, 5, 4, 32)),
                           ("top_right", targa(2, 6, 4, 24, descriptor=0x30)),
