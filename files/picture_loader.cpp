@@ -246,7 +246,8 @@ int16_t read_picture(byte_source& file, rect& area, const char* name, int16_t mo
         h16 = swap_word_bytes(h16);
     }
     const int w = w16, h = h16;
-    const int file_ppw = packed && planes > 0 ? 16 / planes : 16;
+    // A palette load reads no rows: a plane count past 16 gives no row shape.
+    const int file_ppw = packed && planes > 0 && planes <= 16 ? 16 / planes : 16;
     const int file_rowbytes = words_for(w, file_ppw) * 2;
     // Rows that would not fit the plane buffers are refused outright.
     if (!colours_only &&

@@ -241,4 +241,22 @@ TEST_F(PbmFiles, DamagedPbmFilesAreRefusedWithMessage403) {
     }
 }
 
+// Load palette takes a file's colours whatever its plane count says, a
+// count the pixels could not have among them: no division by a row of no
+// pixels a word.
+TEST_F(PbmFiles, ThePaletteOfAFileOfImpossiblePlanesStillLoads) {
+    std::vector<uint8_t> file = pbm_from_ilbm(make_ilbm(37, 5, 200, true), true);
+    const size_t bmhd = find_id(file, "BMHD"), cmap = find_id(file, "CMAP");
+    for (int planes : {0, 9, 16, 17, 200, 255}) {
+        SCOPED_TRACE(planes);
+        file[bmhd + 8 + 8] = static_cast<uint8_t>(planes);
+        start("packed8");
+        memory_source source(file.data(), file.size());
+        rect area{0, 0, 0, 0};
+        EXPECT_EQ(read_picture(source, area, "C:\\ODD.LBM", load_palette_only), 0);
+        EXPECT_EQ(palette[1].red, file[cmap + 8 + 3]);
+        EXPECT_EQ(palette[1].blue, file[cmap + 8 + 5]);
+    }
+}
+
 }  // namespace
