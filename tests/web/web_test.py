@@ -439,10 +439,14 @@ class Files(WebTest):
         targa = ('key Esc\nmove 320 240\nkey F7\nwait 3\nclick 1 316 262\nwait 3\n{name}'
                  'click 1 429 215\nwait 3\nmove 400 200\nwait 2\nclick 1 400 200\nwait 5\n'
                  'move 630 5\nwait 3\nshot loaded.png\n')
+        shutil.copy(os.path.join(DATA, 'SAMPLE.SLD'), os.path.join(source, 'sample.sld'))
+        slide = ('key Esc\nmove 320 240\nkey F7\nwait 3\nclick 1 317 288\nwait 3\n{name}'
+                 'click 1 429 215\nwait 5\nmove 630 5\nwait 3\nshot loaded.png\n')
         # The name a DOS of the time can hold: eight and three, upper case,
         # a blank made a '_'.
         for chosen, name, steps in [('in.png', 'IN.PNG', LOAD), ('Title picture.dpi', 'TITLE_PI.DPI', LOAD),
-                                    ('photo.tga', 'PHOTO.TGA', targa)]:
+                                    ('photo.tga', 'PHOTO.TGA', targa),
+                                    ('sample.sld', 'SAMPLE.SLD', slide)]:
             with self.subTest(name=name):
                 page = self.session()
                 document = page.page.send('DOM.getDocument')['root']['nodeId']
