@@ -23,17 +23,6 @@
 #include "platform/status_strip.h"
 #endif
 
-bool parse_button_mapping(std::string_view text, button_mapping& mapping) {
-    if (text.size() != mapping.codes.size()) return false;
-    button_mapping read;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '4') return false;
-        read.codes[i] = text[i] - '0';
-    }
-    mapping = read;
-    return true;
-}
-
 #if ZP_WINDOW
 
 namespace {
@@ -133,9 +122,8 @@ private:
     SDL_Rect strip_target_{};  // right under the screen, as wide
     double drawable_per_unit_x_ = 1, drawable_per_unit_y_ = 1;
 
-    int mouse_x_ = 0, mouse_y_ = 0;         // screen pixel under the mouse
-    std::array<unsigned, 4> pressed_at_{};  // press order of held buttons, 0 up
-    unsigned presses_ = 0;
+    int mouse_x_ = 0, mouse_y_ = 0;  // screen pixel under the mouse
+    held_buttons held_;
     int button_code_ = 0;
     std::deque<button_change> button_changes_;
 
@@ -274,15 +262,7 @@ void sdl_window::mouse_button(int button, bool down, int x, int y) {
             return;
     }
     if (buttons_.codes[index] == 0) return;
-    pressed_at_[index] = down ? ++presses_ : 0;
-    // The pointer reports one code: that of the latest button still held.
-    int code = 0;
-    unsigned latest = 0;
-    for (size_t i = 0; i < pressed_at_.size(); ++i)
-        if (pressed_at_[i] > latest) {
-            latest = pressed_at_[i];
-            code = buttons_.codes[i];
-        }
+    const int code = held_.change(buttons_, index, down);
     if (code == button_code_) return;
     button_code_ = code;
     move_mouse(x, y);

@@ -5,22 +5,12 @@
 // display.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/machine_options.h"
+#include "platform/pointer_buttons.h"
 #include "platform/presenter.h"
-
-// Pointer codes (0 = the button does nothing) of the left, middle, right and
-// first side mouse buttons.
-struct button_mapping {
-    std::array<int, 4> codes{2, 1, 4, 3};
-};
-
-// Four digits 0..4, as --buttons=LMRX gives them; false for anything else.
-bool parse_button_mapping(std::string_view text, button_mapping& mapping);
 
 // Opens the window for the configured display (install the chart driver
 // first). nullptr with a one-line message in `error` when there is no

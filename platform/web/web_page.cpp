@@ -114,8 +114,7 @@ private:
     std::vector<uint8_t> rgba_;
 
     int mouse_x_ = 0, mouse_y_;
-    std::array<unsigned, 4> pressed_at_{};  // press order of held buttons, 0 up
-    unsigned presses_ = 0;
+    held_buttons held_;
     int button_code_ = 0;
     std::deque<button_change> button_changes_;
     bool shift_left_ = false, shift_right_ = false;
@@ -185,15 +184,7 @@ void web_page::mouse_button(int button, bool down) {
     if (button < 0 || button > 3) return;
     auto index = static_cast<size_t>(button);
     if (buttons_.codes[index] == 0) return;
-    pressed_at_[index] = down ? ++presses_ : 0;
-    // The pointer reports one code: that of the latest button still held.
-    int code = 0;
-    unsigned latest = 0;
-    for (size_t i = 0; i < pressed_at_.size(); ++i)
-        if (pressed_at_[i] > latest) {
-            latest = pressed_at_[i];
-            code = buttons_.codes[i];
-        }
+    const int code = held_.change(buttons_, index, down);
     if (code == button_code_) return;
     button_code_ = code;
     note_news();

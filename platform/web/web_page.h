@@ -7,8 +7,8 @@
 
 #include <memory>
 
+#include "platform/pointer_buttons.h"
 #include "platform/presenter.h"
-#include "platform/sdl/sdl_window.h"
 
 // The page's presenter for the installed chart driver.
 std::unique_ptr<presenter> open_web_page(const button_mapping& buttons);
