@@ -18,19 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string typed(const std::string& text) {
-    std::string steps;
-    for (char c : text) steps += std::string("key ") + c + "\nwait 1\n";
-    return steps;
-}
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // The menus at 640 x 480 from the pointer at (320, 240): the name typed into
 // the dialog the steps open, then its OK (or, for PNG, Save PNG).
 std::string through_dialog(const std::string& opening, const std::string& name,

@@ -25,12 +25,6 @@ uint32_t colour_of(int x, int row) {
 }
 
 // One key a step, each seen by the program before the next.
-std::string typed(const std::string& text) {
-    std::string steps;
-    for (char c : text) steps += std::string("key ") + c + "\nwait 1\n";
-    return steps;
-}
-
 class FileMenus : public ::testing::Test {
 protected:
     void SetUp() override { install_data_files(dir); }

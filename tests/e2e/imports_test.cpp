@@ -21,19 +21,6 @@
 
 namespace {
 
-std::string typed(const std::string& text) {
-    std::string steps;
-    for (char c : text) steps += std::string("key ") + c + "\nwait 1\n";
-    return steps;
-}
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 class ImportMenus : public ::testing::Test {
 protected:
     void SetUp() override {

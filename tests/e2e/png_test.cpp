@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string typed(const std::string& text) {
-    std::string steps;
-    for (char c : text) steps += std::string("key ") + c + "\nwait 1\n";
-    return steps;
-}
-
 TEST(PngMenus, LoadAPillowPngAndSaveThePageAsPng) {
     temporary_directory dir;
     std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_mn.dat",

@@ -251,8 +251,7 @@ TEST_F(StartUp, BadMachineOptionValuesNameTheirLimits) {
 // The needed size read from a refusal: "... need at least WxH ...".
 bool needed_size(const std::string& told, int& w, int& h) {
     size_t at = told.find("at least ");
-    return at != std::string::npos &&
-           std::sscanf(told.c_str() + at + 9, "%dx%d", &w, &h) == 2;
+    return at != std::string::npos && std::sscanf(told.c_str() + at + 9, "%dx%d", &w, &h) == 2;
 }
 
 // A screen on which the installation's menus would show cut is refused
@@ -271,9 +270,8 @@ TEST_F(StartUp, AScreenSmallerThanTheMenusIsRefused) {
     const std::string at_least = std::to_string(w) + "x" + std::to_string(h);
     run_result fits = run({"--screen=" + at_least}, "key Esc\nwait 3\n");
     EXPECT_EQ(fits.status, 0) << fits.output;
-    for (const std::string& less :
-         {std::to_string(w - 1) + "x" + std::to_string(h), std::to_string(w) + "x" +
-                                                               std::to_string(h - 1)}) {
+    for (const std::string& less : {std::to_string(w - 1) + "x" + std::to_string(h),
+                                    std::to_string(w) + "x" + std::to_string(h - 1)}) {
         run_result r = run({"--screen=" + less}, "key Esc\n");
         EXPECT_EQ(r.status, 2) << less << ": " << r.output;
     }

@@ -20,12 +20,6 @@ uint32_t colour_of(int x, int row) {
            static_cast<uint32_t>((i * 91 + 13) % 256) << 8 | static_cast<uint32_t>(255 - i);
 }
 
-std::string typed(const std::string& text) {
-    std::string steps;
-    for (char c : text) steps += std::string("key ") + c + "\nwait 1\n";
-    return steps;
-}
-
 // The cursor's places during the runs: the top right corner, where the
 // pages are taken, and the OK button, where the commands start.
 bool near_a_cursor(int x, int row) {

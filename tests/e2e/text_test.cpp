@@ -26,12 +26,6 @@ std::string at(int x, int y) {
     return s.str();
 }
 
-std::string typed(const std::string& text) {
-    std::string steps;
-    for (char c : text) steps += std::string("key ") + c + "\nwait 1\n";
-    return steps;
-}
-
 // A J with a descender, the label font's A and an L.
 const std::vector<test_glyph> tiny_glyphs = {
     {'J', 5, {glyph_move(3, 7), glyph_pen(3, -1), glyph_pen(0, -1)}},

@@ -21,12 +21,6 @@ std::string at(int x, int y) {
     return std::to_string(x) + " " + std::to_string(479 - y);
 }
 
-std::string typed(const std::string& text) {
-    std::string steps;
-    for (char c : text) steps += std::string("key ") + c + "\nwait 1\n";
-    return steps;
-}
-
 // Each shot with the cursor parked in the top right corner.
 std::string shot(const std::string& name) {
     return "wait 3\nmove 639 0\nwait 3\npage " + name + "\n";

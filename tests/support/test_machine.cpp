@@ -69,6 +69,19 @@ std::string shell_quoted(const std::string& s) {
 
 }  // namespace
 
+std::string typed(const std::string& text) {
+    std::string steps;
+    for (char c : text) steps += std::string("key ") + c + "\nwait 1\n";
+    return steps;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
 void install_data_files(const temporary_directory& directory) {
     const std::string data = std::string(ZP_SOURCE_DIR) + "/data/";
     std::filesystem::copy_file(data + "paint_mn.dat", directory.file("PAINT_MN.DAT"));

@@ -33,6 +33,12 @@ private:
 // file (as PAINT_MN.DAT) and the default font.
 void install_data_files(const temporary_directory& directory);
 
+// Script steps that type `text`, a key and a wait for each character.
+std::string typed(const std::string& text);
+
+// A file's whole contents; empty when it cannot be read.
+std::string file_text(const std::string& path);
+
 struct run_result {
     int status = -1;
     std::string output;  // standard output and standard error together
