@@ -71,8 +71,13 @@ void put_page(const std::vector<uint16_t>& words) {
     std::memcpy(chart_display_for_tests().page.row_words(0, 0), words.data(), words.size() * 2);
 }
 
-void fill_picture(benchmark::State& state, const char* picture, int16_t flags) {
+void fill_picture(benchmark::State& state, const char* picture, int16_t flags, int16_t x = 0,
+                  int16_t y = 1) {
     if (!start_page(state)) return;
+    if (!std::ifstream(std::string(peer_dir()) + "/" + picture)) {
+        state.SkipWithError("the directory holds no such picture");
+        return;
+    }
     const std::vector<uint16_t> words = page_words_of(picture);
     drawing_flags = flags;
     event_button = 2;
@@ -84,7 +89,7 @@ void fill_picture(benchmark::State& state, const char* picture, int16_t flags) {
         state.PauseTiming();
         put_page(words);
         state.ResumeTiming();
-        flood_fill(0, 1);
+        flood_fill(x, y);
     }
 }
 
@@ -95,6 +100,14 @@ BENCHMARK_CAPTURE(BM_PeerFill, empty, "empty.pgm")->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(BM_PeerFill, hserp, "hserp.pgm")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PeerFill, vcorr, "vcorr.pgm")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PeerFill, lattice, "lattice.pgm")->Unit(benchmark::kMillisecond);
+// The end-to-end pictures (bench/peer_sized_pictures.c at 2048), when the
+// directory holds them, from (1, 1) as those rows fill.
+void BM_PeerSizedFill(benchmark::State& state, const char* picture) {
+    fill_picture(state, picture, flag_fill_solid, 1, 1);
+}
+BENCHMARK_CAPTURE(BM_PeerSizedFill, maze, "maze.pgm")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeerSizedFill, rings, "rings.pgm")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeerSizedFill, spiral, "spiral.pgm")->Unit(benchmark::kMillisecond);
 
 void BM_PeerFillGradient(benchmark::State& state) {
     seed_random(1);

@@ -1,6 +1,10 @@
 #include "tools/flood_fill.h"
 
+#include <bit>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/input.h"
 #include "core/palette.h"
@@ -30,6 +34,14 @@ bool rows_in_use = false;
 bool fillable_index[256];
 int row_width = 0;
 
+// The fill's own view of each row: bit x set while pixel x is fillable, so
+// that runs are found a word at a time. A solid span clears its bits, as
+// its colour is never fillable; any other span drops the row.
+constexpr int mask_words = plane_buffer_bytes / 64;
+static_assert(plane_buffer_bytes % 64 == 0);
+uint64_t fill_masks[fill_max_rows][mask_words];
+bool mask_held[fill_max_rows];
+
 const uint8_t* fill_row(int16_t y) {
     if (!row_held[y]) {
         read_picture_row(y);
@@ -39,29 +51,108 @@ const uint8_t* fill_row(int16_t y) {
     return fill_rows[y];
 }
 
-void start_holding_rows() {
-    std::memset(row_held, 0, sizeof row_held);
-    row_width = picture_width < plane_buffer_bytes ? picture_width : plane_buffer_bytes;
-    rows_in_use = picture_height <= fill_max_rows;
-}
+// The one fillable colour, when there is only one; -1 otherwise.
+int only_fillable = -1;
 
-bool fillable_at(int x, int16_t y) {
-    return x >= 0 && x < row_width && y >= 0 && y < picture_height &&
-           fillable_index[fill_row(y)[x]];
-}
-
-void seed_held_row(int16_t x_left, int16_t x_right, int16_t y) {
-    if (y < 0 || y >= picture_height) return;
-    const uint8_t* row = fill_row(y);
-    int x = x_left;
-    while (x <= x_right) {
-        if (fillable_index[row[x]]) {
-            push_fill_point(word(x), y);
-            while (x <= x_right && fillable_index[row[x]]) ++x;
-        } else {
-            ++x;
+void build_mask(const uint8_t* row, uint64_t* mask) {
+    int whole = row_width / 64;
+    int k = 0;
+#ifdef __SSE2__
+    // One colour, the usual case: sixteen pixels a compare.
+    if (only_fillable >= 0) {
+        const __m128i colour = _mm_set1_epi8(static_cast<char>(only_fillable));
+        for (; k < whole; ++k) {
+            uint64_t bits = 0;
+            for (int i = 0; i < 4; ++i) {
+                __m128i v =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 64 * k + 16 * i));
+                auto m = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, colour)));
+                bits |= uint64_t{m} << (16 * i);
+            }
+            mask[k] = bits;
         }
     }
+#endif
+    for (; k < whole; ++k) {
+        const uint8_t* p = row + 64 * k;
+        uint64_t bits = 0;
+        for (int i = 0; i < 64; ++i) bits |= uint64_t{fillable_index[p[i]]} << i;
+        mask[k] = bits;
+    }
+    for (int rest = whole; rest < mask_words; ++rest) mask[rest] = 0;
+    for (int x = 64 * whole; x < row_width; ++x)
+        mask[x / 64] |= uint64_t{fillable_index[row[x]]} << (x % 64);
+}
+
+// Row y's mask; a row not held is read straight from the page's row
+// buffer, as only its mask is needed from now on.
+const uint64_t* fill_mask(int y) {
+    if (!mask_held[y]) {
+        if (row_held[y]) {
+            build_mask(fill_rows[y], fill_masks[y]);
+        } else {
+            read_picture_row(word(y));
+            build_mask(row_pixels, fill_masks[y]);
+        }
+        mask_held[y] = true;
+    }
+    return fill_masks[y];
+}
+
+bool mask_bit(const uint64_t* mask, int x) {
+    return (mask[x / 64] >> (x % 64)) & 1u;
+}
+
+// The first pixel from x on, up to `end` (excluded), whose bit is `set`;
+// `end` if none.
+int next_with(const uint64_t* mask, int x, int end, bool set) {
+    while (x < end) {
+        uint64_t w = set ? mask[x / 64] : ~mask[x / 64];
+        w &= ~uint64_t{0} << (x % 64);
+        if (w != 0) {
+            int found = (x & ~63) + std::countr_zero(w);
+            return found < end ? found : end;
+        }
+        x = (x & ~63) + 64;
+    }
+    return end;
+}
+
+// The leftmost pixel of the run of set bits that holds x.
+int run_start(const uint64_t* mask, int x) {
+    for (;;) {
+        uint64_t w = ~mask[x / 64] & ~(~uint64_t{0} << (x % 64) << 1);
+        if (w != 0) return (x & ~63) + 64 - std::countl_zero(w);
+        if (x < 64) return 0;
+        x = (x & ~63) - 1;
+    }
+}
+
+void clear_mask_bits(uint64_t* mask, int left, int right) {
+    for (int k = left / 64; k <= right / 64; ++k) {
+        uint64_t bits = ~uint64_t{0};
+        if (k == left / 64) bits &= ~uint64_t{0} << (left % 64);
+        if (k == right / 64 && right % 64 != 63) bits &= ~(~uint64_t{0} << (right % 64 + 1));
+        mask[k] &= ~bits;
+    }
+}
+
+void seed_masked_row(int x_left, int x_right, int y) {
+    if (y < 0 || y >= picture_height) return;
+    const uint64_t* mask = fill_mask(y);
+    int end = x_right + 1;
+    int x = next_with(mask, x_left, end, true);
+    while (x < end) {
+        push_fill_point(word(x), word(y));
+        x = next_with(mask, next_with(mask, x, end, false), end, true);
+    }
+}
+
+void start_holding_rows() {
+    std::memset(row_held, 0, sizeof row_held);
+    std::memset(mask_held, 0, sizeof mask_held);
+    row_width = picture_width < plane_buffer_bytes ? picture_width : plane_buffer_bytes;
+    rows_in_use = picture_height <= fill_max_rows;
 }
 
 // What row y holds after fill_span painted left .. right: a solid span is
@@ -70,9 +161,13 @@ void account_for_span(int16_t left, int16_t right, int16_t y, span_style style) 
     int16_t colour = clamp_colour(colour_1);
     if (style == span_style::solid && drv_mode_sent() == write_replace && drv_solid_lines_sent() &&
         colour >= 0) {
-        std::memset(fill_rows[y] + left, colour, static_cast<size_t>(right - left + 1));
+        if (row_held[y]) {
+            std::memset(fill_rows[y] + left, colour, static_cast<size_t>(right - left + 1));
+        }
+        clear_mask_bits(fill_masks[y], left, right);
     } else {
         row_held[y] = false;
+        mask_held[y] = false;
     }
 }
 
@@ -206,20 +301,28 @@ void flood_fill(int16_t x, int16_t y) {
     bool worth_filling = colour_1 != seed_colour || (drawing_flags & flag_fill_pattern) ||
                          (drawing_flags & flag_fill_gradient);
     if (worth_filling && style != span_style::none && rows_in_use) {
-        for (int k = 0; k < 256; ++k) fillable_index[k] = colour_is_fillable(word(k));
+        int fillable_count = 0;
+        for (int k = 0; k < 256; ++k) {
+            fillable_index[k] = colour_is_fillable(word(k));
+            if (fillable_index[k]) {
+                ++fillable_count;
+                only_fillable = k;
+            }
+        }
+        if (fillable_count != 1) only_fillable = -1;
         while (fill_stack_count > 0) {
             if (key_waiting()) break;
             int16_t px = 0, py = 0;
             pop_fill_point(px, py);
-            if (!fillable_at(px, py)) continue;
-            const uint8_t* row = fill_row(py);
-            int left = px, right = px;
-            while (left > 0 && fillable_index[row[left - 1]]) --left;
-            while (right + 1 < row_width && fillable_index[row[right + 1]]) ++right;
+            if (px < 0 || px >= row_width || py < 0 || py >= picture_height) continue;
+            const uint64_t* mask = fill_mask(py);
+            if (!mask_bit(mask, px)) continue;
+            int left = run_start(mask, px);
+            int right = next_with(mask, px, row_width, false) - 1;
             fill_span(word(left), word(right), py);
             account_for_span(word(left), word(right), py, style);
-            seed_held_row(word(left), word(right), word(py + 1));
-            seed_held_row(word(left), word(right), word(py - 1));
+            seed_masked_row(left, right, py + 1);
+            seed_masked_row(left, right, py - 1);
         }
     } else if (worth_filling && style != span_style::none) {
         rows_in_use = false;

@@ -3,6 +3,7 @@
 // pixel work they stand for, and the random generator left where it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,13 +104,13 @@ struct reference_fill {
     std::vector<std::vector<int>> page;
     int width, height;
     std::vector<uint32_t> stack;
+    int also = -1;  // a second fillable colour, from a dragged box
 
     bool fillable(int x, int y, int colour) const {
-        return x >= 0 && y >= 0 && x < width && y < height && page[y][x] == colour;
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               (page[y][x] == colour || page[y][x] == also);
     }
-    void push(int x, int y) {
-        stack.push_back(uint32_t(x) | uint32_t(y) << 16);
-    }
+    void push(int x, int y) { stack.push_back(uint32_t(x) | uint32_t(y) << 16); }
     void seed(int xa, int xb, int y, int colour) {
         for (int x = xa; x <= xb;) {
             if (!fillable(x, y, colour)) {
@@ -172,5 +173,97 @@ TEST_P(fill_shapes_test, FillsAsTheFillWorkedOnACopyOfThePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, fill_shapes_test, ::testing::ValuesIn(layouts));
+
+// Pictures of 1-pixel corridors whose fills run long stacks of short and
+// long spans, drawn into a page of walls (colour 1), on a page whose rows
+// end inside a word of 64 pixels.
+using picture = std::vector<std::vector<int>>;
+struct corridor_case {
+    const char* what;
+    int box_x;  // -1: no box; else the box from the seed (1, 1) to (box_x, 1)
+    void (*draw)(picture& page, int w, int h);
+};
+
+const corridor_case corridors[] = {
+    {"maze of rows", -1,
+     [](picture& page, int w, int h) {
+         for (int y = 1; y < h - 1; y += 2) {
+             for (int x = 1; x < w - 1; ++x) page[y][x] = 0;
+             if (y + 2 < h - 1) page[y + 1][(y / 2) % 2 ? 1 : w - 2] = 0;
+         }
+     }},
+    {"rings with gaps", -1,
+     [](picture& page, int w, int h) {
+         for (int y = 0; y < h; ++y)
+             for (int x = 0; x < w; ++x) {
+                 int d = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+                 page[y][x] = d % 2 ? 0 : 1;
+             }
+         for (int d = 2; d < h / 2 - 1; d += 2) page[d % 4 ? d : h - 1 - d][w / 2] = 0;
+     }},
+    {"spiral", -1,
+     [](picture& page, int w, int h) {
+         for (int l = 1, b = 1, r = w - 2, t = h - 2; l <= r && b <= t;
+              l += 2, b += 2, r -= 2, t -= 2) {
+             for (int x = l; x <= r; ++x) page[b][x] = 0;
+             for (int y = b; y <= t; ++y) page[y][r] = 0;
+             for (int x = r; x >= l; --x) page[t][x] = 0;
+             for (int y = t; y >= b + 2; --y) page[y][l] = 0;
+             if (l + 1 <= r - 2 && b + 2 <= t - 2) page[b + 2][l + 1] = 0;
+         }
+     }},
+    {"stripes of two colours, both fillable", 2,
+     [](picture& page, int w, int h) {
+         for (int y = 1; y < h - 1; ++y)
+             for (int x = 1; x < w - 1; ++x)
+                 page[y][x] = x % 7 == 4 && y % 5 != 2 ? 1 : x % 2 ? 0 : 3;
+     }},
+};
+
+const char* const every_layout[] = {"packed8", "packed4", "planar1", "planar2", "planar3",
+                                    "planar4", "planar5", "planar6", "planar7", "planar8"};
+
+class corridor_fill_test : public fill_rows_test,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(corridor_fill_test, FillsAsTheFillWorkedOnACopyOfThePage) {
+    install_test_machine(
+        {std::string("--layout=") + GetParam(), "--screen=720x240", "--page=720x240"});
+    ASSERT_TRUE(init_display());
+    int colours = colour_count;
+    for (const corridor_case& c : corridors) {
+        SCOPED_TRACE(c.what);
+        reference_fill ref{{}, picture_width, picture_height, {}};
+        ref.page.assign(picture_height, std::vector<int>(picture_width, 0));
+        ref.page.assign(picture_height, std::vector<int>(picture_width, 1));
+        c.draw(ref.page, picture_width, picture_height);
+        for (int y = 0; y < picture_height; ++y)
+            for (int x = 0; x < picture_width; ++x) {
+                ref.page[y][x] %= colours;
+                chart_display_for_tests().page.set_pixel(x, y, uint8_t(ref.page[y][x]));
+            }
+        int with = colours > 4 ? 4 : colours > 2 ? 2 : 1;
+        if (c.box_x >= 0) ref.also = ref.page[1][c.box_x];
+        // The painted colour is never fillable.
+        if (ref.also == with) ref.also = -1;
+        ref.fill(1, 1, with);
+        drawing_flags = flag_fill_solid;
+        colour_1 = int16_t(with);
+        if (c.box_x >= 0) {
+            player_.play({move_to(c.box_x, 1), release()});
+        } else {
+            player_.play({release()});
+        }
+        start_at(1, 1, 2);
+        flood_fill(1, 1);
+        int wrong = 0;
+        for (int y = 0; y < picture_height; ++y)
+            for (int x = 0; x < picture_width; ++x) wrong += pixel(x, y) != ref.page[y][x];
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(pixel(1, 1), with);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, corridor_fill_test, ::testing::ValuesIn(every_layout));
 
 }  // namespace
