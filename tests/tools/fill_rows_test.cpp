@@ -185,6 +185,10 @@ struct corridor_case {
 };
 
 const corridor_case corridors[] = {
+    {"open page", -1,
+     [](picture& page, int, int) {
+         for (auto& row : page) std::fill(row.begin(), row.end(), 0);
+     }},
     {"maze of rows", -1,
      [](picture& page, int w, int h) {
          for (int y = 1; y < h - 1; y += 2) {
