@@ -152,6 +152,12 @@ void encode(const uint8_t* data, size_t n, std::vector<uint8_t>& out) {
     };
     while (i < n) {
         size_t j = i + 1;
+        // Runs, mostly of zeros, are passed over eight bytes at a time.
+        const uint64_t same = data[i] * 0x0101010101010101u;
+        for (uint64_t w = 0; j + 8 <= n; j += 8) {
+            std::memcpy(&w, data + j, 8);
+            if (w != same) break;
+        }
         while (j < n && data[j] == data[i]) ++j;
         if (j - i >= 4) {
             flush(i);
@@ -255,6 +261,41 @@ void undo_reset() {
     held = true;
 }
 
+namespace {
+
+// The first word below `end` where the rows differ, `end` if none; four
+// words at a time.
+int first_difference(const uint16_t* a, const uint16_t* b, int end) {
+    if (end <= 0 || std::memcmp(a, b, static_cast<size_t>(end) * 2) == 0) return end > 0 ? end : 0;
+    int k = 0;
+    for (; k + 4 <= end; k += 4) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a + k, 8);
+        std::memcpy(&y, b + k, 8);
+        if (x != y) break;
+    }
+    while (k < end && a[k] == b[k]) ++k;
+    return k;
+}
+
+// The last word from `begin` on where the rows differ, begin - 1 if none.
+int last_difference(const uint16_t* a, const uint16_t* b, int begin, int end) {
+    if (begin >= end ||
+        std::memcmp(a + begin, b + begin, static_cast<size_t>(end - begin) * 2) == 0)
+        return begin - 1;
+    int k = end;
+    for (; k - 4 >= begin; k -= 4) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a + k - 4, 8);
+        std::memcpy(&y, b + k - 4, 8);
+        if (x != y) break;
+    }
+    while (k > begin && a[k - 1] == b[k - 1]) --k;
+    return k - 1;
+}
+
+}  // namespace
+
 void undo_step_begin() {
     if (!held || current_shape() != held_shape) undo_reset();
 }
@@ -269,9 +310,13 @@ void undo_step_end() {
     step_record r;
     r.row0 = s.rows;
     r.word0 = s.words;
-    // Compare in bands, so that the comparison needs no second copy of the page.
-    const int band = std::max(1, std::min(s.rows, 65536 / std::max(1, s.words)));
-    std::vector<uint16_t> rows(static_cast<size_t>(band) * s.words);
+    // Compare in bands small enough to stay in the nearest cache, so that
+    // the comparison needs no second copy of the page; the band's buffer is
+    // kept from one event to the next.
+    const int band = std::max(1, std::min(s.rows, 8192 / std::max(1, s.words)));
+    static std::vector<uint16_t> rows;
+    if (rows.size() < static_cast<size_t>(band) * s.words)
+        rows.resize(static_cast<size_t>(band) * s.words);
     for (int p = 0; p < s.planes; ++p) {
         for (int y0 = 0; y0 < s.rows; y0 += band) {
             int y1 = std::min(s.rows, y0 + band) - 1;
@@ -280,9 +325,9 @@ void undo_step_end() {
                 const uint16_t* now = rows.data() + static_cast<size_t>(y - y0) * s.words;
                 const uint16_t* was = held_row(p, y);
                 if (std::memcmp(now, was, static_cast<size_t>(s.words) * 2) == 0) continue;
-                int first = 0, last = s.words - 1;
-                while (now[first] == was[first]) ++first;
-                while (now[last] == was[last]) --last;
+                // Only words outside the columns found so far can widen them.
+                int first = first_difference(now, was, std::min(r.word0, s.words));
+                int last = last_difference(now, was, std::max(r.word1 + 1, 0), s.words);
                 r.row0 = std::min(r.row0, y);
                 r.row1 = std::max(r.row1, y);
                 r.word0 = std::min(r.word0, first);

@@ -170,6 +170,34 @@ TEST_P(Undo, AStepThatChangesNothingIsNoStep) {
     EXPECT_FALSE(undo_step());
 }
 
+// Dots of one step on several rows, each row's change outside the columns
+// the rows before it changed, left and right in turn, near and far from
+// them: the step takes back and brings again every one.
+TEST_P(Undo, ScatteredDotsOfOneStepAreTakenBackAndDoneAgainEveryOne) {
+    struct dot_at {
+        int x, y;
+    };
+    const std::vector<std::vector<dot_at>> cases = {
+        {{50, 2}, {49, 5}, {51, 9}, {0, 20}, {99, 30}},
+        {{99, 36}, {0, 35}, {98, 1}, {1, 0}},
+        {{40, 10}, {40, 11}, {7, 12}, {93, 13}, {8, 14}, {92, 15}},
+        {{3, 0}, {96, 0}, {50, 36}},
+    };
+    for (const auto& dots : cases) {
+        fill(0, 0, 99, 36, 0);
+        undo_reset();
+        snapshot before = take_snapshot();
+        step([&] {
+            for (const dot_at& d : dots) dot(d.x, d.y, 1);
+        });
+        snapshot after = take_snapshot();
+        ASSERT_TRUE(undo_step());
+        EXPECT_EQ(take_snapshot(), before) << "first dot at " << dots[0].x << "," << dots[0].y;
+        ASSERT_TRUE(redo_step());
+        EXPECT_EQ(take_snapshot(), after) << "first dot at " << dots[0].x << "," << dots[0].y;
+    }
+}
+
 // The colours Restore brings back belong to each step: a load changes
 // them with the palette, and taking the load back takes them back too, so
 // that Restore then gives the colours from before the load. A save that
