@@ -84,6 +84,9 @@ page_shape held_shape;
 std::vector<uint16_t> held_page;  // the page at the last step's end
 colour_state held_colours;
 bool held = false;
+// The driver's count of page writes when the held page last matched the
+// page: while it stands, no compare is needed.
+uint32_t writes_when_held = 0;
 std::deque<step_record> steps;
 size_t steps_done = 0;  // steps[0 .. steps_done - 1] can be taken back
 size_t bytes_held = 0;
@@ -259,6 +262,7 @@ void undo_reset() {
             transfer(false, p, 0, s.rows - 1, 0, s.words - 1, held_row(p, 0));
     held_colours = current_colours();
     held = true;
+    writes_when_held = drv_page_writes();
 }
 
 namespace {
@@ -317,7 +321,8 @@ void undo_step_end() {
     static std::vector<uint16_t> rows;
     if (rows.size() < static_cast<size_t>(band) * s.words)
         rows.resize(static_cast<size_t>(band) * s.words);
-    for (int p = 0; p < s.planes; ++p) {
+    const bool page_written = drv_page_writes() != writes_when_held;
+    for (int p = 0; p < s.planes && page_written; ++p) {
         for (int y0 = 0; y0 < s.rows; y0 += band) {
             int y1 = std::min(s.rows, y0 + band) - 1;
             transfer(false, p, y0, y1, 0, s.words - 1, rows.data());
@@ -335,6 +340,7 @@ void undo_step_end() {
             }
         }
     }
+    writes_when_held = drv_page_writes();
     colour_state colours = current_colours();
     const bool shown_changed = !same_shown_colours(colours, held_colours);
     const bool colours_changed =

@@ -27,7 +27,30 @@ namespace {
 int16_t mode_sent = -1;
 bool solid_sent = false;
 
+uint32_t page_writes = 0;
+
+// Every operation but those that only set state or read may change the page.
+bool may_change_page(uint16_t operation) {
+    switch (operation) {
+        case op_query:
+        case op_set_zoom:
+        case op_set_view_x:
+        case op_set_view_y:
+        case op_set_mode:
+        case op_set_colour:
+        case op_set_pattern:
+        case op_set_fill_colour:
+        case op_read_row:
+        case op_set_palette:
+        case op_wait:
+            return false;
+        default:
+            return true;
+    }
+}
+
 void display_call(uint16_t operation, int16_t device) {
+    if (may_change_page(operation)) ++page_writes;
     chart_call(operation, device, chart_side::display);
 }
 
@@ -88,6 +111,10 @@ void drv_open(int16_t device) {
 void ptr_open(int16_t device) {
     chart_open(pointer_block, device, static_cast<uint8_t>(chart_vector), chart_side::pointer);
     chart_call(ptr_op_extents, device, chart_side::pointer);
+}
+
+uint32_t drv_page_writes() {
+    return page_writes;
 }
 
 int16_t drv_mode_sent() {

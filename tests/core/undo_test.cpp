@@ -198,6 +198,49 @@ TEST_P(Undo, ScatteredDotsOfOneStepAreTakenBackAndDoneAgainEveryOne) {
     }
 }
 
+// Each drawing operation is seen, in a step of its own or drawn between
+// steps, where the next step takes it in.
+TEST_P(Undo, EveryKindOfDrawingIsAStepAndSoIsDrawingBetweenSteps) {
+    const int16_t c = 1;
+    std::vector<uint8_t> row(512, 0xFF);
+    const std::vector<std::pair<const char*, void (*)(int16_t)>> drawings = {
+        {"plot", [](int16_t k) { dot(3, 4, k); }},
+        {"line",
+         [](int16_t k) {
+             drv_set_colour(k);
+             drv_line(0, 10, 60, 12);
+         }},
+        {"rectangle", [](int16_t k) { fill(20, 20, 30, 25, k); }},
+        {"clear", [](int16_t k) { drv_clear(k); }},
+    };
+    for (bool between : {false, true}) {
+        for (const auto& [what, draw] : drawings) {
+            SCOPED_TRACE(std::string(what) + (between ? " between steps" : " in a step"));
+            drv_set_mode(write_replace);
+            drv_clear(0);
+            undo_reset();
+            snapshot before = take_snapshot();
+            if (between) {
+                draw(c);
+                step([] {});
+            } else {
+                step([&] { draw(c); });
+            }
+            ASSERT_NE(take_snapshot(), before);
+            EXPECT_EQ(undo_steps_held(), 1);
+            ASSERT_TRUE(undo_step());
+            EXPECT_EQ(take_snapshot(), before);
+        }
+    }
+    // Rows written whole.
+    drv_clear(0);
+    undo_reset();
+    snapshot before = take_snapshot();
+    step([&] { drv_write_row(0, 5, 15, 5, 0, row.data(), row.size()); });
+    ASSERT_NE(take_snapshot(), before);
+    EXPECT_EQ(undo_steps_held(), 1);
+}
+
 // The colours Restore brings back belong to each step: a load changes
 // them with the palette, and taking the load back takes them back too, so
 // that Restore then gives the colours from before the load. A save that
