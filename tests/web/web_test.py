@@ -25,7 +25,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Chromium  # noqa: E402
 
 SITE = DESKTOP = DATA = None
-ARTEFACTS = os.path.join(tempfile.gettempdir(), 'zpaint-web-test')
+# A folder of each run's own, so that two runs side by side keep apart.
+ARTEFACTS = tempfile.mkdtemp(prefix='zpaint-web-test-')
 
 # The pointer codes of the installation as the mouse buttons give them
 # (the default --buttons=2143): left 2, middle 1, right 4, back 3.
@@ -472,10 +473,13 @@ def main():
     parser.add_argument('--data', required=True)
     options, rest = parser.parse_known_args()
     SITE, DESKTOP, DATA = (os.path.abspath(p) for p in (options.site, options.desktop, options.data))
-    shutil.rmtree(ARTEFACTS, ignore_errors=True)
     program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
     result = program.result
     failed = len(result.failures) + len(result.errors)
+    if result.wasSuccessful():
+        shutil.rmtree(ARTEFACTS, ignore_errors=True)
+    else:
+        print(f'web: pictures of the run in {ARTEFACTS}')
     print(f'web: {result.testsRun - failed - len(result.skipped)} passed, {failed} failed')
     sys.exit(0 if result.wasSuccessful() and not result.skipped else 1)
 
