@@ -79,9 +79,8 @@ NOT_FUZZED inline void put_be32(bytes& out, uint32_t v) {
 NOT_FUZZED inline void put_chunk(bytes& png, const char* type, const uint8_t* data, size_t n) {
     put_be32(png, static_cast<uint32_t>(n));
     const size_t start = png.size();
-    png.resize(start + 4 + n);
-    std::memcpy(png.data() + start, type, 4);
-    if (n > 0) std::memcpy(png.data() + start + 4, data, n);
+    png.insert(png.end(), type, type + 4);
+    if (n > 0) png.insert(png.end(), data, data + n);
     put_be32(png, crc32(png.data() + start, 4 + n, 0xFFFFFFFFu) ^ 0xFFFFFFFFu);
 }
 

@@ -140,7 +140,9 @@ TEST_F(RenderingImport, UnknownRecordTypesAreNamedOncePerImportWithTheirCount) {
     };
     const std::vector<uint8_t> zeros(5000, 0);
     std::vector<uint8_t> mixed;
-    for (int i = 0; i < 7; ++i) mixed.insert(mixed.end(), {0xFF, 0x2A, 0x2A, 6});
+    static constexpr uint8_t four[] = {0xFF, 0x2A, 0x2A, 6};
+    for (int i = 0; i < 7; ++i)
+        for (uint8_t type : four) mixed.push_back(type);
     const unknown_case cases[] = {
         {"each once", {0x2A}, {0xFF}, "unknown record type: 2a\nunknown record type: ff\n"},
         {"a file of zeros", zeros, zeros, "unknown record type: 0 (10000 times)\n"},
