@@ -16,10 +16,12 @@ elif [ "${1:-}" = "--release" ]; then
     build="$here/build-release"
     flags=(-DCMAKE_BUILD_TYPE=Release -DZP_WERROR=ON)
 fi
+# ZP_JOBS: how many compilers and tests run at once (default: every core).
+jobs="${ZP_JOBS:-$(nproc)}"
 cmake -S "$here" -B "$build" "${flags[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"$jobs"
 if [ $# -eq 0 ]; then
     bash "$here/scripts/web.sh" --test
 fi
