@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The end-to-end half of bench/peers.sh: the real zpaint through its headless
-# runner beside the other programs' whole runs, at 512², 1024² and 2048².
+# runner beside the other programs' whole runs, at 640², 1024² and 2048²
+# (640² and not 512²: the screen is the page, and the installation's menus
+# need a screen of at least 528 × 330).
 # Each side is timed alike, as wall time of whole processes: the run with
 # the work minus the same run without it (zpaint: start-up, menus and the
 # picture's load; the others: start-up and the input's read), medians of
 # RUNS runs each. A run that fails, or a zpaint run whose result is not
 # there, stops the row: no row is divided by a failed run. Floors are what
-# the work must at least touch: a copy of the page for a fill, the bytes of
-# the file for a read or a save.
+# the work must at least touch, done in plain C on this machine
+# (bench/peer_end_to_end_floors.c): the page read and written for a fill,
+# the file read and the page written for a Targa read, the pixels the
+# strokes cover painted once for the lines. The cost per pixel at each size
+# shows whether a cost grows with the work alone.
 # Usage: bench/peers_end_to_end.sh ZPAINT WORK_DIR
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,6 +23,7 @@ sizes="${SIZES:-640 1024 2048}"
 im=convert-im6.q16
 mkdir -p "$work"
 cc -O2 -o "$work/peer_sized_pictures" "$here/bench/peer_sized_pictures.c" -lm
+cc -O2 -o "$work/peer_end_to_end_floors" "$here/bench/peer_end_to_end_floors.c" -lm
 
 failed=""
 # Median wall time in milliseconds of RUNS runs of a command; a failing run
@@ -98,7 +104,10 @@ for n in $sizes; do
     ppmtoilbm -fixplanes 8 "$work/photo256.ppm" >"$run/PICS/PHOTO.IFF" 2>/dev/null
     pnmtopng "$work/photo256.ppm" >"$work/photo256.png" 2>/dev/null
     ppmtotga -rgb -norle "$work/photo.ppm" >"$run/PHOTO.TGA" 2>/dev/null
-    floor_page=$(awk -v n="$n" 'BEGIN { printf "%.2f", n * n * 2 / 8e6 }')  # a page read and written at 8 GB/s
+    awk -v n="$n" '$1 < n - 32' "$work/lines.txt" >"$work/lines_drawn.txt"
+    "$work/peer_end_to_end_floors" "$n" "$run/PHOTO.TGA" "$work/lines_drawn.txt" >"$work/floors.txt"
+    floor() { awk -v k="$1" '$1 == k { print $2 }' "$work/floors.txt"; }
+    floor_page=$(floor page)
 
     # Fills: the picture loaded, the fill tool chosen (its hot key; the solid
     # style is in force at start-up), then the click on (1, 1). The wait lets
@@ -134,7 +143,7 @@ for n in $sizes; do
     median_ms $im -size "${n}x$n" xc:black null:; b=$ms
     median_ms $im -size "${n}x$n" xc:black -stroke white -strokewidth 21 -draw "$mvg" null:
     o=$(minus "$ms" "$b")
-    add_row "100 disc-brush lines, radius 10" "$n" "$z" "ImageMagick, stroke width 21" "$o" "" "$failed"
+    add_row "100 disc-brush lines, radius 10" "$n" "$z" "ImageMagick, stroke width 21" "$o" "$(floor lines)" "$failed"
 
     # Targa read into the colour cube with the dither: F7, Targa, In colour.
     printf 'key Esc\nmove %s\nwait 3\n' "$(p 0 0)" >"$work/targa_base.txt"
@@ -151,8 +160,7 @@ for n in $sizes; do
     median_ms $im -size 1x1 xc:black null:; b=$ms
     median_ms $im "$run/PHOTO.TGA" -ordered-dither o8x8,6 null:
     o=$(minus "$ms" "$b")
-    f=$(awk -v n="$n" 'BEGIN { printf "%.2f", n * n * 4 / 8e6 }')  # the file read, the page written
-    add_row "Targa read, colour dither" "$n" "$z" "ImageMagick, ordered dither" "$o" "$f" "$failed"
+    add_row "Targa read, colour dither" "$n" "$z" "ImageMagick, ordered dither" "$o" "$(floor targa)" "$failed"
 
     # PNG save of the loaded picture: F9, the name, Save PNG.
     printf 'key Esc\nmove %s\nwait 3\n' "$(p 0 0)" >"$work/png_base.txt"
@@ -183,8 +191,8 @@ cat <<'HEAD'
 End to end: zpaint through its headless runner and the other program, each
 the run with the work minus the same run without it (medians).
 
-| Work | Size | zpaint | Other program | Ratio (target ≤ 0.5) | Floor | × floor (target ≤ 3) | Note |
-|---|---|---|---|---|---|---|---|
+| Work | Size | zpaint | per pixel | Other program | Ratio (target ≤ 0.5) | Floor | × floor (target ≤ 3) | Note |
+|---|---|---|---|---|---|---|---|---|
 HEAD
 for r in "${rows[@]}"; do
     IFS='|' read -r w n z ol o f note <<<"$r"
@@ -192,6 +200,6 @@ for r in "${rows[@]}"; do
         failed = note ~ /fail|changed nothing|wrote no/
         ratio = (failed || o == "") ? "" : sprintf("%.2f%s", z / o, z / o <= 0.5 ? "" : " (behind)")
         times = (failed || f == "") ? "" : sprintf("%.1f%s", z / f, z / f <= 3 ? "" : " (behind)")
-        printf "| %s | %s² | %s ms | %s: %s ms | %s | %s | %s | %s |\n", w, n, z, ol, o, ratio,
+        printf "| %s | %s² | %s ms | %.1f ns | %s: %s ms | %s | %s | %s | %s |\n", w, n, z, z * 1e6 / (n * n), ol, o, ratio,
             (f == "" ? "" : f " ms"), times, note }'
 done

@@ -56,7 +56,9 @@ constexpr option_limits limits_table[] = {
     {"scroll", "--scroll=X,Y takes X and Y from 1 to 512"},
     {"level", "--level=N takes N from 0 to 32767"},
     {"scale", "--scale=N takes N from 1 to 16"},
-    {"buttons", "--buttons=LMRX takes four digits 0 to 4"},
+    {"buttons",
+     "--buttons=LMRX takes four digits 0 to 4, the pointer codes of the left, middle, right "
+     "and first side buttons (default 2143)"},
     {"chart-vector", "--chart-vector=HH takes one or two hexadecimal digits, 00 to FF"},
     {"drive", "--drive=L=DIR takes a drive letter A to Z and a host directory"},
 };
@@ -104,7 +106,7 @@ bool parse_machine_options(int argc, char** argv, machine_options& o, std::strin
             ok = value == "on" || value == "off";
             o.status = value == "on";
         } else if (name == "buttons" && has_value) {
-            o.buttons = std::string(value);
+            ok = parse_button_mapping(value, o.buttons);
         } else if (name == "chart-vector" && has_value) {
             // One or two hexadecimal digits: no sign, as from_chars would take.
             int v = 0;

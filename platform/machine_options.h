@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/chart/chart_page.h"
+#include "platform/pointer_buttons.h"
 
 struct machine_options {
     int screen_width = 640;
@@ -26,9 +27,9 @@ struct machine_options {
     bool headless = false;
     std::string script;
     std::vector<std::pair<char, std::string>> drives;
-    int scale = 0;        // window scale, 0 = largest that fits
-    std::string buttons;  // window button mapping
-    bool status = true;   // the window's status strip
+    int scale = 0;           // window scale, 0 = largest that fits
+    button_mapping buttons;  // the window's and the page's mouse buttons
+    bool status = true;      // the window's status strip
     bool help = false;
 };
 

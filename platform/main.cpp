@@ -81,14 +81,6 @@ int main(int argc, char** argv) {
         std::fputs(machine_options_help().c_str(), stdout);
         return 0;
     }
-    button_mapping buttons;
-    if (!options.buttons.empty() && !parse_button_mapping(options.buttons, buttons)) {
-        std::fprintf(stderr,
-                     "zpaint: --buttons=%s needs four digits 0 to 4, the pointer codes of the "
-                     "left, middle, right and first side buttons (default 2143)\n",
-                     options.buttons.c_str());
-        return 2;
-    }
     if (std::string conflict = machine_options_conflict(options); !conflict.empty()) {
         std::fprintf(stderr, "%s\n", conflict.c_str());
         return 2;
@@ -118,7 +110,7 @@ int main(int argc, char** argv) {
         }
         shown = std::make_unique<headless_runner>(std::move(script), name);
     } else {
-        shown = open_window(options, buttons, error);
+        shown = open_window(options, options.buttons, error);
         if (!shown) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;

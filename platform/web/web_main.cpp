@@ -24,19 +24,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zpaint: the page takes no headless, script or drive options\n");
         return 2;
     }
-    button_mapping buttons;
-    if (!options.buttons.empty() && !parse_button_mapping(options.buttons, buttons)) {
-        std::fprintf(stderr, "zpaint: buttons=%s needs four digits 0 to 4 (default 2143)\n",
-                     options.buttons.c_str());
-        return 2;
-    }
     if (std::string conflict = machine_options_conflict(options); !conflict.empty()) {
         std::fprintf(stderr, "%s\n", conflict.c_str());
         return 2;
     }
     install_machine(options);
     dos_reset("/C");
-    std::unique_ptr<presenter> page = open_web_page(buttons);
+    std::unique_ptr<presenter> page = open_web_page(options.buttons);
     set_presenter(page.get());
     int status = program_main(argc, argv);
     std::fflush(stdout);

@@ -231,6 +231,8 @@ TEST_F(StartUp, BadMachineOptionValuesNameTheirLimits) {
         {"--scale=17", {"1 to 16"}},
         {"--chart-vector=1FF", {"00 to FF"}},
         {"--drive=1=/tmp", {"A to Z"}},
+        {"--buttons=215", {"--buttons=215", "0 to 4", "default 2143"}},
+        {"--buttons=2153", {"--buttons=2153", "0 to 4"}},
     };
     run_result help = run({"--help"}, "");
     ASSERT_EQ(help.status, 0) << help.output;
