@@ -18,7 +18,6 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 zpaint="$(realpath "$1")"
 work="$(realpath -m "$2")"
-runs="${RUNS:-5}"
 sizes="${SIZES:-640 1024 2048}"
 im=convert-im6.q16
 mkdir -p "$work"
@@ -91,6 +90,8 @@ add_row() {  # work, n, zpaint ms, other label, other ms, floor ms, note
 
 for n in $sizes; do
     echo "peers: end to end at ${n}²" >&2
+    # Small works differ little from their runs without them: more runs.
+    runs="${RUNS:-$((n < 1024 ? 15 : n < 2048 ? 9 : 7))}"
     "$work/peer_sized_pictures" "$work" "$n"
     # The screen is the page, so that every step reaches it: 640² is the
     # smallest the installation's menus fit.
