@@ -6,8 +6,9 @@
 # Each side is timed alike, as wall time of whole processes: the run with
 # the work minus the same run without it (zpaint: start-up, menus and the
 # picture's load; the others: start-up and the input's read), medians of
-# RUNS runs each (default 15 at 640², 9 at 1024², 7 at 2048²). A run that fails, or a zpaint run whose result is not
-# there, stops the row: no row is divided by a failed run. Floors are what
+# RUNS runs each (default 15 at 640², 9 at 1024², 7 at 2048²). A run that
+# fails, or a zpaint run whose result is not there, stops the row: no row is
+# divided by a failed run. Floors are what
 # the work must at least touch, done in plain C on this machine
 # (bench/peer_end_to_end_floors.c): the page read and written for a fill,
 # the file read and the page written for a Targa read, the pixels the
