@@ -14,6 +14,7 @@
 #include "tools/brush_state.h"
 #include "tools/fill_span.h"
 #include "tools/fill_state.h"
+#include "tools/row_painting.h"
 #include "tools/rubber_band.h"
 #include "tools/tool_state.h"
 
@@ -30,6 +31,9 @@ static_assert(fill_max_columns == plane_buffer_bytes);
 uint8_t fill_rows[fill_max_rows][plane_buffer_bytes];
 bool row_held[fill_max_rows];
 bool rows_in_use = false;
+// Tests hold the fill to the plain one, span by span.
+bool fill_span_by_span = false;
+
 // fillable_colours as one flag a palette index, for the fill's own tests.
 bool fillable_index[256];
 int row_width = 0;
@@ -84,18 +88,37 @@ void build_mask(const uint8_t* row, uint64_t* mask) {
         mask[x / 64] |= uint64_t{fillable_index[row[x]]} << (x % 64);
 }
 
+// The region found so far, and the seeds that wait in each word, a bit a
+// pixel as in the masks: a word waits on word_stack while it has seeds,
+// so the stack holds each word of the page at most once.
+uint64_t region_found[fill_max_rows][mask_words];
+uint64_t region_seeds[fill_max_rows][mask_words];
+bool row_found[fill_max_rows];
+uint32_t word_stack[fill_max_rows * mask_words];
+int32_t word_stack_count = 0;
+int row_words = 0;
+
+void start_region_row(int y) {
+    std::memset(region_found[y], 0, sizeof region_found[y]);
+    std::memset(region_seeds[y], 0, sizeof region_seeds[y]);
+    row_found[y] = false;
+}
+
 // Row y's mask; a row not held is read straight from the page's row
 // buffer, as only its mask is needed from now on.
-const uint64_t* fill_mask(int y) {
-    if (!mask_held[y]) {
-        if (row_held[y]) {
-            build_mask(fill_rows[y], fill_masks[y]);
-        } else {
-            read_picture_row(word(y));
-            build_mask(row_pixels, fill_masks[y]);
-        }
-        mask_held[y] = true;
+[[gnu::noinline]] void hold_mask(int y) {
+    if (row_held[y]) {
+        build_mask(fill_rows[y], fill_masks[y]);
+    } else {
+        read_picture_row(word(y));
+        build_mask(row_pixels, fill_masks[y]);
     }
+    mask_held[y] = true;
+    start_region_row(y);
+}
+
+inline const uint64_t* fill_mask(int y) {
+    if (!mask_held[y]) hold_mask(y);
     return fill_masks[y];
 }
 
@@ -148,10 +171,80 @@ void seed_masked_row(int x_left, int x_right, int y) {
     }
 }
 
+// The whole runs of `fillable` that hold a bit of `seeds`.
+uint64_t runs_holding(uint64_t seeds, uint64_t fillable) {
+    // Upwards from each run's lowest seed: the carry of the sum runs there.
+    uint64_t runs = (((fillable + seeds) ^ fillable) & fillable) | seeds;
+    if (((runs >> 1) & fillable & ~runs) == 0) return runs;
+    // Downwards, in doubling steps through the pixels still fillable.
+    uint64_t through = fillable;
+    for (int step = 1; step < 64; step *= 2) {
+        runs |= through & (runs >> step);
+        through &= through >> step;
+    }
+    return runs;
+}
+
+// Seeds for word k of row y: those still fillable wait there.
+void seed_word(int y, int k, uint64_t seeds) {
+    seeds &= fill_mask(y)[k];
+    if (seeds == 0) return;
+    if (region_seeds[y][k] == 0)
+        word_stack[word_stack_count++] = static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(k);
+    region_seeds[y][k] |= seeds;
+}
+
+// How many words the search takes between two tests of the keyboard.
+constexpr int words_between_key_tests = 256;
+
+// The seed's region, a word at a time, with nothing painted: each word's
+// seeds grow to the whole runs that hold them, which seed the words beside
+// and above and below; a corridor up or down the page is followed at once.
+// False when a key stopped the search.
+bool find_region(int x, int y) {
+    word_stack_count = 0;
+    if (x < 0 || x >= row_width || y < 0 || y >= picture_height) return true;
+    seed_word(y, x / 64, uint64_t{1} << (x % 64));
+    int work = 0;
+    while (word_stack_count > 0) {
+        uint32_t at = word_stack[--word_stack_count];
+        int wy = static_cast<int>(at >> 8), k = static_cast<int>(at & 0xFF);
+        uint64_t seeds = region_seeds[wy][k];
+        region_seeds[wy][k] = 0;
+        int ahead_step = 0;
+        for (;;) {
+            if (work++ % words_between_key_tests == 0 && key_waiting()) return false;
+            uint64_t* mask = fill_masks[wy];
+            uint64_t runs = runs_holding(seeds & mask[k], mask[k]);
+            mask[k] &= ~runs;
+            region_found[wy][k] |= runs;
+            row_found[wy] = true;
+            if ((runs & 1) && k > 0) seed_word(wy, k - 1, uint64_t{1} << 63);
+            if ((runs >> 63) && k + 1 < row_words) seed_word(wy, k + 1, 1);
+            uint64_t above = wy + 1 < picture_height ? runs & fill_mask(wy + 1)[k] : 0;
+            uint64_t below = wy > 0 ? runs & fill_mask(wy - 1)[k] : 0;
+            if (ahead_step == 0) ahead_step = above ? 1 : -1;
+            uint64_t ahead = ahead_step > 0 ? above : below;
+            uint64_t behind = ahead_step > 0 ? below : above;
+            if (behind) seed_word(wy - ahead_step, k, behind);
+            if (ahead == 0) break;
+            // A word that already waits takes these seeds with its own.
+            if (region_seeds[wy + ahead_step][k] != 0) {
+                seed_word(wy + ahead_step, k, ahead);
+                break;
+            }
+            wy += ahead_step;
+            seeds = ahead;
+        }
+    }
+    return true;
+}
+
 void start_holding_rows() {
     std::memset(row_held, 0, sizeof row_held);
     std::memset(mask_held, 0, sizeof mask_held);
     row_width = picture_width < plane_buffer_bytes ? picture_width : plane_buffer_bytes;
+    row_words = (row_width + 63) / 64;
     rows_in_use = picture_height <= fill_max_rows;
 }
 
@@ -168,6 +261,23 @@ void account_for_span(int16_t left, int16_t right, int16_t y, span_style style) 
     } else {
         row_held[y] = false;
         mask_held[y] = false;
+    }
+}
+
+void fill_by_masked_spans(span_style style) {
+    while (fill_stack_count > 0) {
+        if (key_waiting()) break;
+        int16_t px = 0, py = 0;
+        pop_fill_point(px, py);
+        if (px < 0 || px >= row_width || py < 0 || py >= picture_height) continue;
+        const uint64_t* mask = fill_mask(py);
+        if (!mask_bit(mask, px)) continue;
+        int left = run_start(mask, px);
+        int right = next_with(mask, px, row_width, false) - 1;
+        fill_span(word(left), word(right), py);
+        account_for_span(word(left), word(right), py, style);
+        seed_masked_row(left, right, py + 1);
+        seed_masked_row(left, right, py - 1);
     }
 }
 
@@ -192,6 +302,10 @@ void sort_corners(rect& r) {
 }
 
 }  // namespace
+
+void fill_by_spans_only(bool plain) {
+    fill_span_by_span = plain;
+}
 
 void forget_held_row() {
     held_row = -1;
@@ -300,7 +414,7 @@ void flood_fill(int16_t x, int16_t y) {
     push_fill_point(x, y);
     bool worth_filling = colour_1 != seed_colour || (drawing_flags & flag_fill_pattern) ||
                          (drawing_flags & flag_fill_gradient);
-    if (worth_filling && style != span_style::none && rows_in_use) {
+    if (worth_filling && style != span_style::none && rows_in_use && !fill_span_by_span) {
         int fillable_count = 0;
         for (int k = 0; k < 256; ++k) {
             fillable_index[k] = colour_is_fillable(word(k));
@@ -310,19 +424,20 @@ void flood_fill(int16_t x, int16_t y) {
             }
         }
         if (fillable_count != 1) only_fillable = -1;
-        while (fill_stack_count > 0) {
-            if (key_waiting()) break;
-            int16_t px = 0, py = 0;
-            pop_fill_point(px, py);
-            if (px < 0 || px >= row_width || py < 0 || py >= picture_height) continue;
-            const uint64_t* mask = fill_mask(py);
-            if (!mask_bit(mask, px)) continue;
-            int left = run_start(mask, px);
-            int right = next_with(mask, px, row_width, false) - 1;
-            fill_span(word(left), word(right), py);
-            account_for_span(word(left), word(right), py, style);
-            seed_masked_row(left, right, py + 1);
-            seed_masked_row(left, right, py - 1);
+        int16_t colour = clamp_colour(colour_1);
+        // One colour in replace mode: the pixels of the region are all the
+        // spans would paint, whatever order they came in.
+        if (style == span_style::solid && drv_solid_lines_sent() && colour >= 0 &&
+            row_paintable(0, word(row_width - 1), 0)) {
+            find_region(x, y);
+            for (int row = 0; row < picture_height; ++row) {
+                if (mask_held[row] && row_found[row]) {
+                    paint_row_mask(word(row), region_found[row], row_words,
+                                   static_cast<uint8_t>(colour));
+                }
+            }
+        } else {
+            fill_by_masked_spans(style);
         }
     } else if (worth_filling && style != span_style::none) {
         rows_in_use = false;

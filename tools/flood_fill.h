@@ -26,5 +26,9 @@ void add_fillable_colour(int16_t index);
 void remove_fillable_colour(int16_t index);
 bool colour_is_fillable(int16_t index);
 
+// With `plain` set, every fill finds and paints its spans one by one, each
+// pixel test reading the page: the plain fill the faster ways are held to.
+void fill_by_spans_only(bool plain);
+
 // The held row no longer matches the page (it was painted).
 void forget_held_row();

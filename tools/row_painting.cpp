@@ -1,5 +1,9 @@
 #include "tools/row_painting.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
+
 #include "core/words.h"
 #include "driver/display_driver.h"
 
@@ -53,4 +57,67 @@ void paint_span_colours(int16_t x_left, int16_t y, int count) {
         drv_write_row(0, y, last, y, word(p), row, plane_buffer_bytes);
     }
     drv_set_colour(span_colours[count - 1]);
+}
+
+namespace {
+
+// Each bit of a byte spread to a whole byte (eight pixels of a packed row),
+// or to a nibble (eight pixels of a row of four bits a pixel), as the bytes
+// lie in memory.
+constexpr std::array<uint64_t, 256> spread_bits(int width) {
+    std::array<uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        uint64_t spread = 0;
+        for (int i = 0; i < 8; ++i)
+            if (b >> i & 1u) spread |= ((uint64_t{1} << width) - 1) << (width * i);
+        table[b] = spread;
+    }
+    return table;
+}
+constexpr auto byte_spread = spread_bits(8);
+constexpr auto nibble_spread = spread_bits(4);
+
+template <typename T>
+void blend(uint8_t* at, T bits, T value) {
+    T old;
+    std::memcpy(&old, at, sizeof old);
+    old = static_cast<T>((old & ~bits) | (value & bits));
+    std::memcpy(at, &old, sizeof old);
+}
+
+}  // namespace
+
+void paint_row_mask(int16_t y, const uint64_t* mask, int words, uint8_t colour) {
+    int last = -1;
+    for (int k = words - 1; k >= 0 && last < 0; --k)
+        if (mask[k] != 0) last = 64 * k + 63 - std::countl_zero(mask[k]);
+    if (last < 0) return;
+    static_assert(std::endian::native == std::endian::little, "row data is read a word at a time");
+    int planes = packed_pixels == 1 ? 1 : plane_count;
+    uint8_t* row = plane_buffers[0];
+    for (int p = 0; p < planes; ++p) {
+        drv_read_row(0, y, word(last), y, word(p), row, plane_buffer_bytes);
+        for (int k = 0; 64 * k <= last; ++k) {
+            uint64_t bits = mask[k];
+            if (bits == 0) continue;
+            if (packed_pixels != 1) {
+                // A bit a pixel, pixel x in bit x % 8 of byte x / 8.
+                blend<uint64_t>(row + 8 * k, bits, (colour >> p) & 1u ? ~uint64_t{0} : 0);
+                continue;
+            }
+            for (int b = 0; b < 8; ++b) {
+                auto eight = static_cast<uint8_t>(bits >> (8 * b));
+                if (eight == 0) continue;
+                if (pixels_per_word == 2) {
+                    blend<uint64_t>(row + 64 * k + 8 * b, byte_spread[eight],
+                                    uint64_t{colour} * 0x0101010101010101u);
+                } else {
+                    blend<uint32_t>(row + 32 * k + 4 * b,
+                                    static_cast<uint32_t>(nibble_spread[eight]),
+                                    (colour & 0xFu) * 0x11111111u);
+                }
+            }
+        }
+        drv_write_row(0, y, word(last), y, word(p), row, plane_buffer_bytes);
+    }
 }

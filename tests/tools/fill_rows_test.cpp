@@ -271,3 +271,107 @@ TEST_P(corridor_fill_test, FillsAsTheFillWorkedOnACopyOfThePage) {
 INSTANTIATE_TEST_SUITE_P(Layouts, corridor_fill_test, ::testing::ValuesIn(every_layout));
 
 }  // namespace
+
+// The fill as it runs, against the plain fill that finds and paints its
+// spans one at a time with every pixel test reading the page: the same page
+// and the random generator left alike, for every style, on pages whose
+// regions wind through the words of a row, cross their ends and reach the
+// page's edges. The page's rows end inside a word of 64 pixels.
+struct style_case {
+    const char* what;
+    int16_t flags;
+    int button;
+    gradient_def gradient;
+    int16_t jitter;
+    bool box;  // a box dragged along the seed's row adds its colours
+};
+
+const style_case styles[] = {
+    {"solid", flag_fill_solid, 2, {}, 0, false},
+    {"solid with a box", flag_fill_solid, 2, {}, 0, true},
+    {"button 4 over a gradient", flag_fill_gradient, 4, {0, 0, 190, 90, -1}, 0, false},
+    {"pattern", flag_fill_pattern, 2, {}, 0, false},
+    {"linear gradient", flag_fill_gradient, 2, {10, 5, 170, 90, -1}, 0, true},
+    {"radial gradient", flag_fill_gradient, 2, {100, 48, 0, 0, 60}, 0, false},
+    {"jittered gradient", flag_fill_gradient, 2, {0, 0, 199, 0, -1}, 25, false},
+};
+
+const corridor_case shapes[] = {
+    corridors[2],  // rings with gaps
+    corridors[3],  // spiral
+    corridors[4],  // stripes of two colours
+    {"noise and an open edge", -1,
+     [](picture& page, int w, int h) {
+         unsigned state = 12345;
+         for (int y = 0; y < h; ++y)
+             for (int x = 0; x < w; ++x) {
+                 state = state * 1103515245u + 12345u;
+                 page[y][x] = (state >> 16) % 4 == 0 && x < w - 2 ? 1 : 0;
+             }
+     }},
+};
+
+class fill_ways_test : public fill_rows_test, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override {
+        fill_by_spans_only(false);
+        fill_rows_test::TearDown();
+    }
+    struct outcome {
+        std::vector<int> page;
+        int16_t next_random;
+    };
+    outcome fill(const picture& start, const style_case& c, bool plain) {
+        for (int y = 0; y < picture_height; ++y)
+            for (int x = 0; x < picture_width; ++x)
+                chart_display_for_tests().page.set_pixel(x, y, uint8_t(start[y][x]));
+        drawing_flags = c.flags;
+        gradient = c.gradient;
+        gradient_jitter = c.jitter;
+        colour_1 = int16_t(colour_count > 4 ? 4 : colour_count - 1);
+        colour_2 = int16_t(colour_count > 6 ? 6 : 1);
+        fill_by_spans_only(plain);
+        seed_random(77);
+        if (c.box) {
+            player_.play({move_to(2, 1), release()});
+        } else {
+            player_.play({release()});
+        }
+        start_at(1, 1, c.button);
+        flood_fill(1, 1);
+        outcome o{{}, next_random()};
+        for (int y = 0; y < picture_height; ++y)
+            for (int x = 0; x < picture_width; ++x) o.page.push_back(pixel(x, y));
+        return o;
+    }
+};
+
+TEST_P(fill_ways_test, PaintsAsThePlainFillSpanBySpan) {
+    install_test_machine(
+        {std::string("--layout=") + GetParam(), "--screen=200x96", "--page=200x96"});
+    ASSERT_TRUE(init_display());
+    range_first = 2;
+    range_last = int16_t(colour_count > 8 ? 9 : colour_count - 1);
+    for (const corridor_case& shape : shapes) {
+        picture start(picture_height, std::vector<int>(picture_width, 1));
+        shape.draw(start, picture_width, picture_height);
+        for (auto& row : start)
+            for (int& v : row) v %= colour_count;
+        for (const style_case& c : styles) {
+            SCOPED_TRACE(std::string(shape.what) + ", " + c.what);
+            outcome plain = fill(start, c, true);
+            outcome fast = fill(start, c, false);
+            int changed = 0, wrong = 0;
+            for (size_t i = 0; i < plain.page.size(); ++i) {
+                changed += plain.page[i] != start[i / picture_width][i % picture_width];
+                wrong += fast.page[i] != plain.page[i];
+            }
+            EXPECT_GT(changed, 0);
+            EXPECT_EQ(wrong, 0) << "of " << changed << " pixels the plain fill changed";
+            EXPECT_EQ(fast.next_random, plain.next_random);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, fill_ways_test, ::testing::ValuesIn(every_layout),
+                         [](const auto& c) { return std::string(c.param); });
