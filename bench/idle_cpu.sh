@@ -40,7 +40,7 @@ cp "$here/data/paint_mn.dat" "$work/PAINT_MN.DAT"
 program=$!
 window=""
 for _ in $(seq 100); do
-    window="$(xdotool search --onlyvisible --name '^Zarnik Paint$' 2>/dev/null | head -n 1 || true)"
+    window="$(xdotool search --onlyvisible --name 'Zarnik Paint$' 2>/dev/null | head -n 1 || true)"
     [ -n "$window" ] && break
     kill -0 "$program" 2>/dev/null || { echo "idle_cpu: zpaint ended:"; cat "$work/output"; exit 2; }
     sleep 0.1

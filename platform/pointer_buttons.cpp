@@ -22,3 +22,19 @@ int held_buttons::change(const button_mapping& mapping, size_t index, bool down)
         }
     return code;
 }
+
+bool button_queue::change(size_t index, bool down, int x, int y) {
+    if (index >= mapping_.codes.size() || mapping_.codes[index] == 0) return false;
+    const int code = held_.change(mapping_, index, down);
+    if (code == code_) return false;
+    code_ = code;
+    if (changes_.size() < limit) changes_.push_back({x, y, code});
+    return true;
+}
+
+button_change button_queue::next(int x, int y) {
+    if (changes_.empty()) return {x, y, code_};
+    button_change change = changes_.front();
+    changes_.pop_front();
+    return change;
+}

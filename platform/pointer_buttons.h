@@ -1,10 +1,11 @@
 // The mouse buttons as the stand-in pointer sees them, for every presenter:
-// which pointer code each button gives, and which code the pointer reports
-// while several are held.
+// which pointer code each button gives, which code the pointer reports
+// while several are held, and the changes the program has yet to see.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <string_view>
 
 // Pointer codes (0 = the button does nothing) of the left, middle, right and
@@ -27,4 +28,33 @@ public:
 private:
     std::array<unsigned, 4> pressed_at_{};  // press order of held buttons, 0 up
     unsigned presses_ = 0;
+};
+
+// The pointer as one poll of the program reads it.
+struct button_change {
+    int x, y, code;
+    bool operator==(const button_change&) const = default;
+};
+
+// Button changes queued where they happened: every press and release
+// reaches the program at its place, however quickly the user clicks.
+class button_queue {
+public:
+    // Changes the program has not seen yet; more are dropped.
+    static constexpr size_t limit = 64;
+
+    explicit button_queue(const button_mapping& mapping) : mapping_(mapping) {}
+    // Button `index` (0 left .. 3 side) went down or up with the pointer at
+    // screen pixel (x, y); true when that changed the code the pointer
+    // reports, and the change is then queued.
+    bool change(size_t index, bool down, int x, int y);
+    // What the next poll reads: the oldest change not yet seen, else the
+    // mouse at (x, y) with the buttons as held now.
+    button_change next(int x, int y);
+
+private:
+    button_mapping mapping_;
+    held_buttons held_;
+    int code_ = 0;
+    std::deque<button_change> changes_;
 };

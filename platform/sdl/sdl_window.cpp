@@ -11,13 +11,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/chart/chart_display.h"
 #include "platform/chart/chart_pointer.h"
+#include "platform/screen_changes.h"
 #include "platform/screen_image.h"
+#include "platform/screen_scaling.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/status_line.h"
 #include "platform/status_strip.h"
@@ -58,22 +60,24 @@ constexpr milliseconds longest_sleep{10};
 // Events are fetched at most this often, so that a fill testing the
 // keyboard at every pixel is not slowed by the window system.
 constexpr microseconds pump_interval{1000};
-// Button changes the program has not seen yet; more are dropped.
-constexpr size_t button_queue_limit = 64;
 constexpr int progress_share = 5;
 // The status is looked at this often, and the title changed at most this
 // often, so that window managers are not flooded with titles.
 constexpr milliseconds status_interval{100};
 constexpr milliseconds title_interval{250};
 
-struct button_change {
-    int x, y, code;
+// How the window shows its frames: through its own surface, or, where the
+// system has none, through SDL's renderer.
+struct window_drawing {
+    SDL_Renderer* renderer = nullptr;  // nullptr: through the window's surface
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* strip = nullptr;
+    bool status_strip = false;
 };
 
 class sdl_window final : public presenter {
 public:
-    sdl_window(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, SDL_Texture* strip,
-               const button_mapping& buttons);
+    sdl_window(SDL_Window* window, const window_drawing& drawing, const button_mapping& buttons);
     void input_awaited() override { input_awaited_ = true; }
     void pointer_polled() override;
     void keyboard_polled() override;
@@ -91,10 +95,16 @@ private:
     void handle(const SDL_Event& event);
     void mouse_button(int button, bool down, int x, int y);
     void move_mouse(int x, int y);
+    std::pair<int, int> screen_pixel(int x, int y) const;
     void update_layout();
     void follow_mouse();
     void follow_status(steady::time_point now);
     void draw_strip();
+    void drawable_size(int& w, int& h);
+    void present_through_renderer(uint64_t changes);
+    void present_through_surface(uint64_t changes);
+    void draw_into(SDL_Surface* surface, const scaled_picture& picture, const uint32_t* pixels,
+                   screen_rect area, std::vector<SDL_Rect>& sent);
     bool something_to_show() const {
         return dirty_ || strip_stale_ || chart_display().changes != shown_changes_;
     }
@@ -110,8 +120,9 @@ private:
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
-    SDL_Texture* strip_;  // nullptr: no status strip
-    button_mapping buttons_;
+    SDL_Texture* strip_;
+    bool has_strip_;
+    button_queue buttons_;
     sdl_keyboard keyboard_;
     int screen_width_, screen_height_;
     std::vector<uint32_t> pixels_;
@@ -121,11 +132,17 @@ private:
     SDL_Rect target_{};
     SDL_Rect strip_target_{};  // right under the screen, as wide
     double drawable_per_unit_x_ = 1, drawable_per_unit_y_ = 1;
+    int drawable_w_ = 0, drawable_h_ = 0;
+
+    // Drawing through the window's surface: the frame last drawn into it,
+    // and how the screen and the strip are scaled into it.
+    std::vector<uint32_t> shown_;
+    bool surface_filled_ = false;
+    scaled_picture screen_scaled_, strip_scaled_;
+    std::vector<uint32_t> strip_pixels_;
+    std::vector<uint32_t> converted_;  // for surfaces of another pixel format
 
     int mouse_x_ = 0, mouse_y_ = 0;  // screen pixel under the mouse
-    held_buttons held_;
-    int button_code_ = 0;
-    std::deque<button_change> button_changes_;
 
     bool close_requested_ = false;
     bool dirty_ = true;  // the window lost its contents (exposed, resized)
@@ -146,12 +163,13 @@ private:
     steady::time_point last_title_{};
 };
 
-sdl_window::sdl_window(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
-                       SDL_Texture* strip, const button_mapping& buttons)
+sdl_window::sdl_window(SDL_Window* window, const window_drawing& drawing,
+                       const button_mapping& buttons)
     : window_(window),
-      renderer_(renderer),
-      texture_(texture),
-      strip_(strip),
+      renderer_(drawing.renderer),
+      texture_(drawing.texture),
+      strip_(drawing.strip),
+      has_strip_(drawing.status_strip),
       buttons_(buttons),
       screen_width_(chart_display().screen_width),
       screen_height_(chart_display().screen_height),
@@ -167,14 +185,30 @@ sdl_window::sdl_window(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* 
     update_layout();
 }
 
+void sdl_window::drawable_size(int& w, int& h) {
+    if (renderer_ != nullptr) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface != nullptr) {
+        w = surface->w;
+        h = surface->h;
+    } else {
+        SDL_GetWindowSize(window_, &w, &h);
+    }
+}
+
 void sdl_window::update_layout() {
     int units_w = 0, units_h = 0, w = 0, h = 0;
     SDL_GetWindowSize(window_, &units_w, &units_h);
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    drawable_size(w, h);
+    drawable_w_ = w;
+    drawable_h_ = h;
     drawable_per_unit_x_ = units_w > 0 ? static_cast<double>(w) / units_w : 1;
     drawable_per_unit_y_ = units_h > 0 ? static_cast<double>(h) / units_h : 1;
     // The screen and the strip under it are scaled as one block.
-    const int strip_rows = strip_ != nullptr ? status_strip_height : 0;
+    const int strip_rows = has_strip_ ? status_strip_height : 0;
     const int block_height = screen_height_ + strip_rows;
     int scale = std::min(w / screen_width_, h / block_height);
     int tw, bh;
@@ -192,6 +226,10 @@ void sdl_window::update_layout() {
     int th = static_cast<int>(int64_t{bh} * screen_height_ / block_height);
     target_ = SDL_Rect{(w - tw) / 2, (h - bh) / 2, std::max(tw, 1), std::max(th, 1)};
     strip_target_ = SDL_Rect{target_.x, target_.y + th, std::max(tw, 1), std::max(bh - th, 1)};
+    screen_scaled_.place(screen_width_, screen_height_,
+                         {target_.x, target_.y, target_.w, target_.h});
+    strip_scaled_.place(screen_width_, status_strip_height,
+                        {strip_target_.x, strip_target_.y, strip_target_.w, strip_target_.h});
     follow_mouse();
 }
 
@@ -209,7 +247,7 @@ void sdl_window::follow_status(steady::time_point now) {
     if (now - last_status_ < status_interval) return;
     last_status_ = now;
     status_items items = gather_status_items();
-    if (strip_ != nullptr && !(items == strip_items_)) {
+    if (has_strip_ && !(items == strip_items_)) {
         strip_items_ = items;
         strip_stale_ = true;
     }
@@ -232,15 +270,19 @@ void sdl_window::draw_strip() {
     SDL_RenderCopy(renderer_, strip_, nullptr, &strip_target_);
 }
 
-void sdl_window::move_mouse(int x, int y) {
+std::pair<int, int> sdl_window::screen_pixel(int x, int y) const {
     // Window units to drawable pixels to screen pixels, rounding down also
     // left of and above the picture (the pointer then holds at the edge).
     auto to_screen = [](double unit, double per_unit, int origin, int size, int screen) {
         double drawable = unit * per_unit - origin;
         return static_cast<int>(std::floor(drawable * screen / size));
     };
-    mouse_x_ = to_screen(x + 0.5, drawable_per_unit_x_, target_.x, target_.w, screen_width_);
-    mouse_y_ = to_screen(y + 0.5, drawable_per_unit_y_, target_.y, target_.h, screen_height_);
+    return {to_screen(x + 0.5, drawable_per_unit_x_, target_.x, target_.w, screen_width_),
+            to_screen(y + 0.5, drawable_per_unit_y_, target_.y, target_.h, screen_height_)};
+}
+
+void sdl_window::move_mouse(int x, int y) {
+    std::tie(mouse_x_, mouse_y_) = screen_pixel(x, y);
 }
 
 void sdl_window::mouse_button(int button, bool down, int x, int y) {
@@ -261,15 +303,11 @@ void sdl_window::mouse_button(int button, bool down, int x, int y) {
         default:
             return;
     }
-    if (buttons_.codes[index] == 0) return;
-    const int code = held_.change(buttons_, index, down);
-    if (code == button_code_) return;
-    button_code_ = code;
-    move_mouse(x, y);
-    // Every press and release reaches the program at the place it happened,
-    // however quickly the user clicks.
-    if (button_changes_.size() < button_queue_limit)
-        button_changes_.push_back({mouse_x_, mouse_y_, code});
+    const auto [screen_x, screen_y] = screen_pixel(x, y);
+    if (buttons_.change(index, down, screen_x, screen_y)) {
+        mouse_x_ = screen_x;
+        mouse_y_ = screen_y;
+    }
 }
 
 void sdl_window::handle(const SDL_Event& event) {
@@ -369,15 +407,9 @@ void sdl_window::service(bool may_sleep) {
 void sdl_window::pointer_polled() {
     pointer_read_ = true;
     service(take_wait());
-    if (!button_changes_.empty()) {
-        button_change change = button_changes_.front();
-        button_changes_.pop_front();
-        chart_pointer_move_to_screen(change.x, change.y);
-        chart_pointer_set_buttons(change.code);
-        return;
-    }
-    chart_pointer_move_to_screen(mouse_x_, mouse_y_);
-    chart_pointer_set_buttons(button_code_);
+    const button_change read = buttons_.next(mouse_x_, mouse_y_);
+    chart_pointer_move_to_screen(read.x, read.y);
+    chart_pointer_set_buttons(read.code);
 }
 
 void sdl_window::keyboard_polled() {
@@ -402,6 +434,17 @@ void sdl_window::display_waited() {
 void sdl_window::present() {
     steady::time_point start = steady::now();
     uint64_t changes = chart_display().changes;
+    if (renderer_ != nullptr)
+        present_through_renderer(changes);
+    else
+        present_through_surface(changes);
+    shown_changes_ = changes;
+    last_present_ = steady::now();
+    present_cost_ = last_present_ - start;
+    pointer_read_ = false;
+}
+
+void sdl_window::present_through_renderer(uint64_t changes) {
     if (changes != shown_changes_ || !texture_filled_) {
         void* locked = nullptr;
         int pitch = 0;
@@ -424,11 +467,69 @@ void sdl_window::present() {
     SDL_RenderCopy(renderer_, texture_, nullptr, &target_);
     draw_strip();
     SDL_RenderPresent(renderer_);
-    shown_changes_ = changes;
     dirty_ = false;
-    last_present_ = steady::now();
-    present_cost_ = last_present_ - start;
-    pointer_read_ = false;
+}
+
+// Only what changed since the last frame is drawn into the surface and sent
+// to the display; a frame that changed no pixel sends nothing.
+void sdl_window::present_through_surface(uint64_t changes) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    if (surface->w != drawable_w_ || surface->h != drawable_h_) {
+        update_layout();
+        dirty_ = true;
+    }
+    const bool whole = dirty_ || !surface_filled_;
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    std::vector<SDL_Rect> sent;
+    if (changes != shown_changes_ || whole) {
+        screen_rgba(pixels_.data());
+        if (shown_.size() != pixels_.size() || whole) {
+            draw_into(surface, screen_scaled_, pixels_.data(),
+                      {0, 0, screen_width_, screen_height_}, sent);
+        } else {
+            for (const screen_rect& r :
+                 changed_rects(shown_.data(), pixels_.data(), screen_width_, screen_height_))
+                draw_into(surface, screen_scaled_, pixels_.data(), r, sent);
+        }
+        std::swap(shown_, pixels_);
+        pixels_.resize(shown_.size());
+    }
+    if (has_strip_ && (strip_stale_ || whole)) {
+        if (strip_stale_ || strip_pixels_.empty())
+            strip_pixels_ = render_status_strip(strip_items_, screen_width_);
+        strip_stale_ = false;
+        draw_into(surface, strip_scaled_, strip_pixels_.data(),
+                  {0, 0, screen_width_, status_strip_height}, sent);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole)
+        surface_filled_ = SDL_UpdateWindowSurface(window_) == 0;
+    else if (!sent.empty())
+        SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+    dirty_ = false;
+}
+
+void sdl_window::draw_into(SDL_Surface* surface, const scaled_picture& picture,
+                           const uint32_t* pixels, screen_rect area, std::vector<SDL_Rect>& sent) {
+    const screen_rect d = picture.shown(area);
+    if (d.w <= 0 || d.h <= 0 || d.x < 0 || d.y < 0 || d.x + d.w > surface->w ||
+        d.y + d.h > surface->h)
+        return;
+    const uint32_t format = surface->format->format;
+    auto* at = static_cast<char*>(surface->pixels) + static_cast<size_t>(d.y) * surface->pitch +
+               static_cast<size_t>(d.x) * surface->format->BytesPerPixel;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+        picture.draw(pixels, area, reinterpret_cast<uint32_t*>(at), surface->pitch, d.x, d.y);
+    } else {
+        converted_.resize(static_cast<size_t>(d.w) * d.h);
+        const int pitch = d.w * static_cast<int>(sizeof(uint32_t));
+        picture.draw(pixels, area, converted_.data(), pitch, d.x, d.y);
+        SDL_ConvertPixels(d.w, d.h, SDL_PIXELFORMAT_ARGB8888, converted_.data(), pitch, format, at,
+                          surface->pitch);
+    }
+    sent.push_back({d.x, d.y, d.w, d.h});
 }
 
 // The largest whole scale at which the window fits the desktop's free area,
@@ -464,6 +565,9 @@ std::unique_ptr<presenter> open_window(const machine_options& options,
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A window's surface of its own, not one SDL keeps in a texture and
+    // shows whole through its renderer at every update.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no display");
     // SDL falls back to drivers that show nothing when there is no display;
@@ -485,17 +589,28 @@ std::unique_ptr<presenter> open_window(const machine_options& options,
     // Made smaller, the window still holds the strip under the screen.
     SDL_SetWindowMinimumSize(window, std::max(d.screen_width / 2, 1),
                              std::max(block_height / 2, 1));
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr) return fail("renderer");
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                          d.screen_width, d.screen_height);
-    if (texture == nullptr) return fail("texture");
-    SDL_Texture* strip = nullptr;
-    if (options.status) {
-        strip = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                  d.screen_width, status_strip_height);
-        if (strip == nullptr) return fail("texture");
+    window_drawing drawing;
+    drawing.status_strip = options.status;
+    // The window's own surface where the system gives one (X11's shared
+    // memory): only the rectangles that changed then travel to the display.
+    // Asked in the environment for SDL's accelerated framebuffer, or where
+    // there is no such surface, the frames go through SDL's renderer.
+    const bool through_surface =
+        !SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE) &&
+        SDL_GetWindowSurface(window) != nullptr;
+    if (!through_surface) {
+        drawing.renderer = SDL_CreateRenderer(window, -1, 0);
+        if (drawing.renderer == nullptr) return fail("renderer");
+        drawing.texture =
+            SDL_CreateTexture(drawing.renderer, SDL_PIXELFORMAT_ARGB8888,
+                              SDL_TEXTUREACCESS_STREAMING, d.screen_width, d.screen_height);
+        if (drawing.texture == nullptr) return fail("texture");
+        if (options.status) {
+            drawing.strip =
+                SDL_CreateTexture(drawing.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STATIC, d.screen_width, status_strip_height);
+            if (drawing.strip == nullptr) return fail("texture");
+        }
     }
     // Shown only now: a renderer may make the window anew for a visual of its
     // own, and the first window, had it been shown, would vanish under
@@ -503,7 +618,7 @@ std::unique_ptr<presenter> open_window(const machine_options& options,
     SDL_ShowWindow(window);
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own
     SDL_StartTextInput();
-    return std::make_unique<sdl_window>(window, renderer, texture, strip, buttons);
+    return std::make_unique<sdl_window>(window, drawing, buttons);
 }
 
 #else

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "platform/bios/bios_keyboard.h"
@@ -75,12 +74,6 @@ constexpr double work_slice_ms = 8;
 constexpr double frame_ms = 1000.0 / 60;
 // The status is looked at this often.
 constexpr double status_interval_ms = 100;
-// Button changes the program has not seen yet; more are dropped.
-constexpr size_t button_queue_limit = 64;
-
-struct button_change {
-    int x, y, code;
-};
 
 class web_page final : public presenter {
 public:
@@ -108,15 +101,12 @@ private:
         web_wake();
     }
 
-    button_mapping buttons_;
+    button_queue buttons_;
     int screen_width_, screen_height_;
     std::vector<uint32_t> pixels_;
     std::vector<uint8_t> rgba_;
 
     int mouse_x_ = 0, mouse_y_;
-    held_buttons held_;
-    int button_code_ = 0;
-    std::deque<button_change> button_changes_;
     bool shift_left_ = false, shift_right_ = false;
 
     bool news_ = false;
@@ -182,15 +172,7 @@ void web_page::mouse_moved(const EmscriptenMouseEvent& event) {
 void web_page::mouse_button(int button, bool down) {
     // The DOM numbers left 0, middle 1, right 2, back 3.
     if (button < 0 || button > 3) return;
-    auto index = static_cast<size_t>(button);
-    if (buttons_.codes[index] == 0) return;
-    const int code = held_.change(buttons_, index, down);
-    if (code == button_code_) return;
-    button_code_ = code;
-    note_news();
-    // Every press and release reaches the program where it happened.
-    if (button_changes_.size() < button_queue_limit)
-        button_changes_.push_back({mouse_x_, mouse_y_, code});
+    if (buttons_.change(static_cast<size_t>(button), down, mouse_x_, mouse_y_)) note_news();
 }
 
 EM_BOOL web_page::on_key(int type, const EmscriptenKeyboardEvent* event, void* self) {
@@ -233,15 +215,9 @@ EM_BOOL web_page::on_blur(int, const EmscriptenFocusEvent*, void* self) {
 }
 
 void web_page::pointer_polled() {
-    if (!button_changes_.empty()) {
-        button_change change = button_changes_.front();
-        button_changes_.pop_front();
-        chart_pointer_move_to_screen(change.x, change.y);
-        chart_pointer_set_buttons(change.code);
-        return;
-    }
-    chart_pointer_move_to_screen(mouse_x_, mouse_y_);
-    chart_pointer_set_buttons(button_code_);
+    const button_change read = buttons_.next(mouse_x_, mouse_y_);
+    chart_pointer_move_to_screen(read.x, read.y);
+    chart_pointer_set_buttons(read.code);
 }
 
 void web_page::keyboard_polled() {

@@ -320,8 +320,9 @@ protected:
         std::vector<std::string> argv = {ZP_BINARY, "--scale=" + std::to_string(c.scale)};
         if (c.buttons) argv.push_back(std::string("--buttons=") + c.buttons);
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        zpaint_ = start_program(argv, window_environment(display_), dir.path(),
-                                dir.file(".zpaint-output"));
+        std::vector<std::string> environment = window_environment(display_);
+        environment.insert(environment.end(), more_environment_.begin(), more_environment_.end());
+        zpaint_ = start_program(argv, environment, dir.path(), dir.file(".zpaint-output"));
         steady::time_point deadline = steady::now() + milliseconds(20000);
         while (steady::now() < deadline) {
             // The title ends with the program's name; a window that went
@@ -422,6 +423,7 @@ protected:
     temporary_directory dir;
     pid_t server_ = -1, zpaint_ = -1;
     std::string display_, window_, held_ = "1";
+    std::vector<std::string> more_environment_;  // for the window's program
 };
 
 class Window : public window_fixture, public ::testing::WithParamInterface<window_case> {};
@@ -977,6 +979,121 @@ TEST_F(StatusWindow, CursorStaysUnderTheMouseThroughResizeAndFullScreen) {
     perform(c, "key Alt+Enter");
     check("full_screen_at_scale_2", 1280, 1024);
 }
+
+// How the window is asked to show its frames: its own surface (the
+// default), or SDL's renderer, as SDL's framebuffer acceleration asks.
+struct drawing_case {
+    const char* name;
+    std::vector<std::string> environment;
+};
+
+void PrintTo(const drawing_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WindowFrames : public StatusWindow, public ::testing::WithParamInterface<drawing_case> {};
+
+// After each small change (the cursor moved a few pixels) the whole window
+// is exactly the new screen and the strip under it at the window's scale,
+// centred in black, at the first size and after resizes to other scales.
+TEST_P(WindowFrames, ASmallChangeShowsExactlyTheNewScreenAfterResizes) {
+    if (find_program("xwininfo").empty())
+        GTEST_SKIP() << "no xwininfo (Debian package x11-utils) to tell the window's size";
+    more_environment_ = GetParam().environment;
+    const int width = 640, height = 480, block = height + status_strip_height;
+    // Each size with the two screen pixels the mouse goes to there.
+    const struct {
+        int window_width, window_height, scale;
+        std::vector<std::pair<int, int>> moves;
+    } sizes[] = {
+        {width, block, 1, {{200, 150}, {203, 152}}},
+        {1001, 801, 1, {{203, 152}, {204, 152}}},
+        {1400, 1100, 2, {{204, 152}, {206, 155}}},
+        {width, block, 1, {{206, 155}, {206, 153}}},
+    };
+    // The cursor takes the colour that stands out best on the black page
+    // only after it has been drawn a few times: moves enough for that first.
+    std::vector<std::string> settle;
+    for (int k = 0; k < 16; ++k) settle.push_back("move " + std::to_string(100 + 2 * k) + " 100");
+    std::string script = "wait 3\nkey Esc\n";
+    for (const std::string& m : settle) script += m + "\n";
+    int shots = 0;
+    for (const auto& size : sizes)
+        for (const auto& [x, y] : size.moves)
+            script += "move " + std::to_string(x) + " " + std::to_string(y) +
+                      "\nwait 3\nshot step" + std::to_string(shots++) + ".png\n";
+    run_result headless = run_zpaint(dir.path(), {}, script);
+    ASSERT_EQ(headless.status, 0) << headless.output;
+
+    window_case c = plain({}, 1);
+    ASSERT_TRUE(open_window(c)) << zpaint_output();
+    xdotool({"windowfocus", window_});
+    // At the screen's corner, so that the largest size is wholly on it.
+    xdotool({"windowmove", window_, "0", "0"});
+    perform(c, "key Esc");
+    for (const std::string& m : settle) perform(c, m);
+    int shot = 0;
+    for (const auto& size : sizes) {
+        const std::string w = std::to_string(size.window_width);
+        const std::string h = std::to_string(size.window_height);
+        xdotool({"windowsize", window_, w, h});
+        std::string geometry;
+        for (steady::time_point deadline = steady::now() + milliseconds(10000);
+             steady::now() < deadline; std::this_thread::sleep_for(milliseconds(50))) {
+            geometry = run_program({find_program("xwininfo"), "-id", window_}, {display_}, dir);
+            if (number_after(geometry, "Width:") == size.window_width &&
+                number_after(geometry, "Height:") == size.window_height)
+                break;
+        }
+        ASSERT_EQ(number_after(geometry, "Width:"), size.window_width) << geometry;
+        ASSERT_EQ(number_after(geometry, "Height:"), size.window_height) << geometry;
+        const int s = size.scale;
+        const int left = (size.window_width - width * s) / 2;
+        const int top = (size.window_height - block * s) / 2;
+        for (const auto& [x, y] : size.moves) {
+            xdotool({"mousemove", "--window", window_, std::to_string(left + x * s + s / 2),
+                     std::to_string(top + y * s + s / 2)});
+            png_picture headless_shot;
+            const std::string name = "step" + std::to_string(shot++) + ".png";
+            ASSERT_TRUE(read_png(dir.file(name), headless_shot)) << name;
+            status_items items = status_at_start();
+            items.pointer_x = x;
+            items.pointer_y = height - 1 - y;
+            const std::vector<uint32_t> strip = render_status_strip(items, width);
+            // Black all round, the screen, and the strip right under it.
+            rgb_picture expected{size.window_width, size.window_height, {}};
+            expected.pixels.assign(static_cast<size_t>(expected.width) * expected.height, 0);
+            for (int py = 0; py < block * s; ++py)
+                for (int px = 0; px < width * s; ++px) {
+                    const int sx = px / s, sy = py / s;
+                    const uint32_t colour =
+                        sy < height
+                            ? headless_shot.palette[headless_shot.at(sx, sy)]
+                            : strip[static_cast<size_t>(sy - height) * width + sx] & 0xFFFFFF;
+                    expected.pixels[static_cast<size_t>(top + py) * expected.width + left + px] =
+                        colour;
+                }
+            rgb_picture window;
+            std::string differs =
+                wait_until_shown(expected, steady::now() + milliseconds(15000), window);
+            if (!differs.empty()) {
+                const std::string kept = std::string(GetParam().name) + "-" + name;
+                differs += "; pictures in " + keep_picture(window, kept) + " and " +
+                           keep_picture(expected, kept + "-expected");
+            }
+            ASSERT_EQ(differs, "") << w << " x " << h << ", screen pixel " << x << ", " << y << "; "
+                                   << zpaint_output();
+            ASSERT_EQ(window.width, size.window_width);
+            ASSERT_EQ(window.height, size.window_height);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawing, WindowFrames,
+    ::testing::Values(drawing_case{"own_surface", {}},
+                      drawing_case{"renderer", {"SDL_FRAMEBUFFER_ACCELERATION=1"}}),
+    [](const ::testing::TestParamInfo<drawing_case>& p) { return std::string(p.param.name); });
 
 // No display to show a window on: none served, none named, or only SDL's
 // drivers that show nothing (offscreen, dummy).
