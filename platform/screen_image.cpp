@@ -1,5 +1,6 @@
 #include "platform/screen_image.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/chart/chart_display.h"
@@ -107,8 +108,10 @@ indexed_image page_indexes() {
     return image;
 }
 
-void screen_rgba(uint32_t* out) {
+void screen_rgba(uint32_t* out, int first_row, int rows) {
     const chart_display_state& d = chart_display();
+    const int first = std::clamp(first_row, 0, d.screen_height);
+    const int end = rows < 0 ? d.screen_height : std::clamp(first + rows, first, d.screen_height);
     std::array<uint32_t, 256> colours{};
     for (size_t i = 0; i < colours.size(); ++i) {
         const rgb8& e = d.palette[i];
@@ -120,8 +123,8 @@ void screen_rgba(uint32_t* out) {
     const int vx = d.view_x, w = d.screen_width;
     if (d.zoom == 1 && vx >= 0 && vx + w <= d.page.width()) {
         std::vector<uint8_t> row;
-        for (int r = 0; r < d.screen_height; ++r) {
-            uint32_t* line = out + static_cast<size_t>(r) * w;
+        for (int r = first; r < end; ++r) {
+            uint32_t* line = out + static_cast<size_t>(r - first) * w;
             int y = page_row(r);
             if (y < 0) {
                 std::fill_n(line, w, colours[0]);
@@ -148,8 +151,8 @@ void screen_rgba(uint32_t* out) {
     std::vector<uint8_t> row;
     std::vector<uint32_t> shown(static_cast<size_t>(d.screen_width));
     int last_y = -2;
-    for (int r = 0; r < d.screen_height; ++r) {
-        uint32_t* line = out + static_cast<size_t>(r) * d.screen_width;
+    for (int r = first; r < end; ++r) {
+        uint32_t* line = out + static_cast<size_t>(r - first) * d.screen_width;
         int y = page_row(r);
         if (y < 0) {
             std::fill_n(line, d.screen_width, colours[0]);
@@ -166,4 +169,14 @@ void screen_rgba(uint32_t* out) {
         }
         std::copy(shown.begin(), shown.end(), line);
     }
+}
+
+void screen_rows_showing(int first, int last, int& top, int& bottom) {
+    const chart_display_state& d = chart_display();
+    // Screen row r shows page row view_y + height - 1 - r / zoom.
+    const int64_t base = int64_t{d.view_y} + d.screen_height - 1;
+    const int64_t from = (base - last) * d.zoom, to = (base - first) * d.zoom + d.zoom - 1;
+    top = static_cast<int>(std::clamp<int64_t>(from, 0, d.screen_height));
+    bottom = static_cast<int>(std::clamp<int64_t>(to, -1, d.screen_height - 1));
+    if (first > last || from > to) bottom = top - 1;
 }

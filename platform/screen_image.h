@@ -16,5 +16,10 @@ struct indexed_image {
 indexed_image screen_indexes();
 // The whole page, one pixel per picture pixel, top row first.
 indexed_image page_indexes();
-// The screen through the uploaded palette, 0xFFRRGGBB per pixel.
-void screen_rgba(uint32_t* out);
+// The screen through the uploaded palette, 0xFFRRGGBB per pixel: `rows`
+// rows from `first_row` (all from there when negative), the first of them
+// at `out`.
+void screen_rgba(uint32_t* out, int first_row = 0, int rows = -1);
+// The screen rows `top` .. `bottom` that show page rows `first` .. `last`
+// at the view and zoom; none when top > bottom.
+void screen_rows_showing(int first, int last, int& top, int& bottom);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/chart/chart_operations.h"
 #include "platform/presenter.h"
@@ -11,6 +12,22 @@
 namespace {
 
 chart_display_state display;
+changed_rows changed{0, -1, true};
+
+// Page rows from y0 to y1 (either way round) may have changed.
+void mark_rows(int y0, int y1) {
+    if (y0 > y1) std::swap(y0, y1);
+    if (changed.first > changed.last) {
+        changed.first = y0;
+        changed.last = y1;
+        return;
+    }
+    changed.first = std::min(changed.first, y0);
+    changed.last = std::max(changed.last, y1);
+}
+void mark_everything() {
+    changed.everything = true;
+}
 
 constexpr int block_words = 70;
 
@@ -142,6 +159,11 @@ void chart_display_configure(const machine_options& o) {
     display.level = o.level;
     display.circles = o.circles;
     display.page.configure(o.page_width, o.page_height, o.layout, o.planes);
+    changed = {0, -1, true};
+}
+
+changed_rows chart_display_take_changed_rows() {
+    return std::exchange(changed, changed_rows{});
 }
 
 const chart_display_state& chart_display() {
@@ -235,22 +257,27 @@ void chart_display_entry(far_call_registers& registers) {
             break;
         case op_clear:
             display.page.clear(static_cast<uint8_t>(w[0]));
+            mark_everything();
             ++display.changes;
             break;
         case op_fill_rect:
             chart_fill_rect(w[0], w[1], w[2], w[3]);
+            mark_rows(w[1], w[3]);
             ++display.changes;
             break;
         case op_set_zoom:
             display.zoom = std::clamp<int16_t>(w[0], 1, static_cast<int16_t>(display.max_zoom));
+            mark_everything();
             ++display.changes;
             break;
         case op_set_view_y:
             display.view_y = w[0];
+            mark_everything();
             ++display.changes;
             break;
         case op_set_view_x:
             display.view_x = w[0];
+            mark_everything();
             ++display.changes;
             break;
         case op_set_mode:
@@ -264,15 +291,18 @@ void chart_display_entry(far_call_registers& registers) {
             break;
         case op_plot:
             plot(w[0], w[1]);
+            mark_rows(w[1], w[1]);
             ++display.changes;
             break;
         case op_line:
             chart_draw_line(w[0], w[1], w[2], w[3]);
+            mark_rows(w[1], w[3]);
             ++display.changes;
             break;
         case op_circle:
             if (display.circles) {
                 chart_draw_circle(w[0], w[1], w[2]);
+                mark_rows(w[1] - std::abs(w[2]) - 1, w[1] + std::abs(w[2]) + 1);
                 ++display.changes;
             }
             break;
@@ -287,10 +317,12 @@ void chart_display_entry(far_call_registers& registers) {
             break;
         case op_write_row:
             transfer_rows(w, true);
+            mark_rows(w[1], w[3]);
             ++display.changes;
             break;
         case op_set_palette:
             set_palette(w);
+            mark_everything();
             ++display.changes;
             break;
         case op_wait:

@@ -36,6 +36,16 @@ struct chart_display_state {
     uint64_t changes = 0;      // counts operations that changed what is shown
 };
 
+// Page rows that operations may have changed since a presenter last took
+// them (none when first > last), or everything shown (the view, the zoom,
+// the palette or the whole page changed).
+struct changed_rows {
+    int first = 0, last = -1;
+    bool everything = false;
+};
+// The rows changed since the last call, and none from now.
+changed_rows chart_display_take_changed_rows();
+
 void chart_display_configure(const machine_options& options);
 const chart_display_state& chart_display();
 chart_display_state& chart_display_for_tests();

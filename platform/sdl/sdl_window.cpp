@@ -481,20 +481,34 @@ void sdl_window::present_through_surface(uint64_t changes) {
     }
     const bool whole = dirty_ || !surface_filled_;
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        dirty_ = true;
+        return;
+    }
     std::vector<SDL_Rect> sent;
-    if (changes != shown_changes_ || whole) {
-        screen_rgba(pixels_.data());
-        if (shown_.size() != pixels_.size() || whole) {
-            draw_into(surface, screen_scaled_, pixels_.data(),
-                      {0, 0, screen_width_, screen_height_}, sent);
-        } else {
-            for (const screen_rect& r :
-                 changed_rects(shown_.data(), pixels_.data(), screen_width_, screen_height_))
-                draw_into(surface, screen_scaled_, pixels_.data(), r, sent);
+    const changed_rows rows = chart_display_take_changed_rows();
+    const int w = screen_width_;
+    if (whole || rows.everything || shown_.size() != pixels_.size()) {
+        shown_.resize(pixels_.size());
+        screen_rgba(shown_.data());
+        draw_into(surface, screen_scaled_, shown_.data(), {0, 0, w, screen_height_}, sent);
+    } else if (changes != shown_changes_) {
+        // Only the screen rows showing the page rows that were drawn on are
+        // made again and compared with what the surface shows.
+        int top = 0, bottom = -1;
+        screen_rows_showing(rows.first, rows.last, top, bottom);
+        if (top <= bottom) {
+            const int count = bottom - top + 1;
+            uint32_t* band = pixels_.data();
+            uint32_t* shown = shown_.data() + static_cast<size_t>(top) * w;
+            screen_rgba(band, top, count);
+            std::vector<screen_rect> rects = changed_rects(shown, band, w, count);
+            std::copy_n(band, static_cast<size_t>(count) * w, shown);
+            for (screen_rect& r : rects) {
+                r.y += top;
+                draw_into(surface, screen_scaled_, shown_.data(), r, sent);
+            }
         }
-        std::swap(shown_, pixels_);
-        pixels_.resize(shown_.size());
     }
     if (has_strip_ && (strip_stale_ || whole)) {
         if (strip_stale_ || strip_pixels_.empty())
@@ -518,6 +532,7 @@ void sdl_window::draw_into(SDL_Surface* surface, const scaled_picture& picture,
         d.y + d.h > surface->h)
         return;
     const uint32_t format = surface->format->format;
+    // Pixels of the frame's own order are written straight in, others converted.
     auto* at = static_cast<char*>(surface->pixels) + static_cast<size_t>(d.y) * surface->pitch +
                static_cast<size_t>(d.x) * surface->format->BytesPerPixel;
     if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/display_driver.h"
@@ -188,6 +189,71 @@ TEST_P(display_layouts, drawing_twice_in_xor_restores_the_page) {
         EXPECT_GT(changed, 0);
         r.draw();
         EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// A window sends again only the rows an operation may have changed: every
+// changed pixel lies in the rows taken after it, a drawing takes no more
+// rows than it reaches, and changes to what the whole screen shows take
+// everything.
+TEST_P(display_layouts, every_change_lies_in_the_rows_taken_after_it) {
+    start({"--circles"});
+    std::vector<uint8_t> saved(static_cast<size_t>(page_w) * 2 * 8);
+    const rgb_entry colours[2] = {{0x12, 0x34, 0x56}, {0x78, 0x9A, 0xBC}};
+    struct operation {
+        const char* name;
+        std::function<void()> run;
+        int first, last;  // the rows a drawing reaches; -1, -1: everything
+    };
+    const operation rows[] = {
+        {"line", [] { drv_line(3, 4, 90, 33); }, 4, 33},
+        {"line drawn upward", [] { drv_line(90, 33, 3, 4); }, 4, 33},
+        {"row", [] { drv_line(0, 17, 99, 17); }, 17, 17},
+        {"patterned line",
+         [] {
+             drv_set_pattern(0x7777);
+             drv_line(0, 38, 99, 2);
+             drv_set_pattern(0xFFFF);
+         },
+         2, 38},
+        {"fill", [] { drv_fill_rect(10, 30, 60, 5); }, 5, 30},
+        {"plot", [] { drv_plot(7, 9); }, 9, 9},
+        {"circle", [] { drv_circle(50, 20, 15); }, 4, 36},
+        {"circle past the edges", [] { drv_circle(5, 5, 30); }, -26, 36},
+        {"rows written", [&] { drv_write_row(3, 12, 70, 8, 0, saved.data(), saved.size()); }, 8,
+         12},
+        {"clear", [] { drv_clear(3); }, -1, -1},
+        {"palette", [&] { drv_set_palette(4, 5, colours); }, -1, -1},
+        {"zoom", [] { drv_set_zoom(2); }, -1, -1},
+        {"view across", [] { drv_set_view_x(5); }, -1, -1},
+        {"view up", [] { drv_set_view_y(5); }, -1, -1},
+    };
+    EXPECT_TRUE(chart_display_take_changed_rows().everything) << "a new page";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        seed_page(1);
+        drv_set_mode(write_xor);
+        drv_set_colour(static_cast<int16_t>(mask()));
+        chart_display_take_changed_rows();
+        const std::vector<uint8_t> before = snapshot();
+        r.run();
+        const changed_rows taken = chart_display_take_changed_rows();
+        const std::vector<uint8_t> after = snapshot();
+        if (r.first < 0 && r.last < 0) {
+            EXPECT_TRUE(taken.everything);
+            continue;
+        }
+        EXPECT_FALSE(taken.everything);
+        EXPECT_LE(taken.first, r.first);
+        EXPECT_GE(taken.last, r.last);
+        EXPECT_LE(taken.last - taken.first, r.last - r.first + 2) << "more rows than it reaches";
+        for (size_t i = 0; i < after.size(); ++i) {
+            const int y = static_cast<int>(i) / page_w;
+            if (after[i] == before[i]) continue;
+            ASSERT_TRUE(y >= taken.first && y <= taken.last) << "row " << y;
+        }
+        const changed_rows again = chart_display_take_changed_rows();
+        EXPECT_TRUE(again.first > again.last && !again.everything) << "taken twice";
     }
 }
 
@@ -385,6 +451,29 @@ TEST_P(display_layouts, the_frame_shows_each_screen_pixels_page_pixel_through_th
                                       static_cast<uint32_t>(255 - i);
                 ASSERT_EQ(frame[static_cast<size_t>(r) * 41 + c], want) << c << "," << r;
             }
+        // A band of rows alone is those rows of the whole frame.
+        for (auto [first, rows] : {std::pair{0, 20}, {5, 7}, {19, 1}, {13, -1}, {0, 0}}) {
+            std::vector<uint32_t> band(frame.size(), 0);
+            screen_rgba(band.data(), first, rows);
+            const int count = rows < 0 ? 20 - first : rows;
+            EXPECT_TRUE(
+                std::equal(band.begin(), band.begin() + count * 41, frame.begin() + first * 41))
+                << "rows " << first << " + " << rows;
+            EXPECT_TRUE(std::all_of(band.begin() + count * 41, band.end(),
+                                    [](uint32_t p) { return p == 0; }))
+                << "rows " << first << " + " << rows << " wrote past their end";
+        }
+        // The screen rows that show each band of page rows, and no others.
+        for (auto [first, last] :
+             {std::pair{0, 39}, {3, 3}, {10, 14}, {-20, 2}, {30, 90}, {5, 4}}) {
+            int top = 0, bottom = 0;
+            screen_rows_showing(first, last, top, bottom);
+            for (int r = 0; r < 20; ++r) {
+                const int y = v.y + 20 - 1 - r / v.zoom;
+                EXPECT_EQ(r >= top && r <= bottom, y >= first && y <= last)
+                    << "page rows " << first << ".." << last << ", screen row " << r;
+            }
+        }
     }
 }
 
