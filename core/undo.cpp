@@ -7,6 +7,7 @@
 
 #include "core/palette.h"
 #include "driver/display_driver.h"
+#include "driver/page_reach.h"
 #include "files/picture_writer.h"
 
 namespace {
@@ -84,9 +85,6 @@ page_shape held_shape;
 std::vector<uint16_t> held_page;  // the page at the last step's end
 colour_state held_colours;
 bool held = false;
-// The driver's count of page writes when the held page last matched the
-// page: while it stands, no compare is needed.
-uint32_t writes_when_held = 0;
 std::deque<step_record> steps;
 size_t steps_done = 0;  // steps[0 .. steps_done - 1] can be taken back
 size_t bytes_held = 0;
@@ -262,7 +260,7 @@ void undo_reset() {
             transfer(false, p, 0, s.rows - 1, 0, s.words - 1, held_row(p, 0));
     held_colours = current_colours();
     held = true;
-    writes_when_held = drv_page_writes();
+    drv_forget_page_reach();
 }
 
 namespace {
@@ -298,6 +296,69 @@ int last_difference(const uint16_t* a, const uint16_t* b, int begin, int end) {
     return k - 1;
 }
 
+// The rows and word columns the driver may have written since the page was
+// last held, gone through as bands of rows that one read each takes in.
+struct page_bands {
+    bool whole = false;
+    int first_row = 0, last_row = -1;
+    size_t capacity = 0;  // words of the largest band
+
+    // The word columns of row y that may have been written; lo > hi when none.
+    void columns(const page_shape& s, int y, int& lo, int& hi) const {
+        lo = 0;
+        hi = s.words - 1;
+        if (whole) return;
+        column_run c = drv_columns_reached(y);
+        if (c.empty()) {
+            hi = -1;
+            return;
+        }
+        lo = std::clamp(c.first / s.pixels_per_word, 0, s.words - 1);
+        hi = std::clamp(c.last / s.pixels_per_word, 0, s.words - 1);
+    }
+
+    // Calls f(y0, y1, w0, w1) for bands within rows y_from .. y_to and words
+    // w_from .. w_to. A band grows while the words it reads beyond those
+    // written stay a few per row: a read costs about as much as that.
+    template <typename F>
+    void each(const page_shape& s, int y_from, int y_to, int w_from, int w_to, F f) const {
+        constexpr size_t spare_words_per_row = 64;
+        auto written = [&](int y, int& lo, int& hi) {
+            columns(s, y, lo, hi);
+            lo = std::max(lo, w_from);
+            hi = std::min(hi, w_to);
+            return lo <= hi;
+        };
+        const int end = std::min(last_row, y_to);
+        for (int y = std::max(first_row, y_from); y <= end; ++y) {
+            int lo = 0, hi = -1;
+            if (!written(y, lo, hi)) continue;
+            const int y0 = y;
+            size_t needed = static_cast<size_t>(hi - lo + 1);
+            for (int l = 0, h = -1; y < end && written(y + 1, l, h); ++y) {
+                const int nl = std::min(lo, l), nh = std::max(hi, h);
+                const size_t band_rows = static_cast<size_t>(y + 2 - y0);
+                const size_t area = band_rows * static_cast<size_t>(nh - nl + 1);
+                const size_t wanted = needed + static_cast<size_t>(h - l + 1);
+                if (area > capacity || area > wanted + spare_words_per_row * band_rows) break;
+                lo = nl;
+                hi = nh;
+                needed = wanted;
+            }
+            f(y0, y, lo, hi);
+        }
+    }
+};
+
+page_bands bands_reached(const page_shape& s) {
+    page_bands b;
+    b.whole = drv_whole_page_reached();
+    b.first_row = b.whole ? 0 : std::max<int>(drv_first_row_reached(), 0);
+    b.last_row = b.whole ? s.rows - 1 : std::min<int>(drv_last_row_reached(), s.rows - 1);
+    b.capacity = std::max<size_t>(8192, static_cast<size_t>(s.words));
+    return b;
+}
+
 }  // namespace
 
 void undo_step_begin() {
@@ -314,33 +375,31 @@ void undo_step_end() {
     step_record r;
     r.row0 = s.rows;
     r.word0 = s.words;
-    // Compare in bands small enough to stay in the nearest cache, so that
-    // the comparison needs no second copy of the page; the band's buffer is
-    // kept from one event to the next.
-    const int band = std::max(1, std::min(s.rows, 8192 / std::max(1, s.words)));
+    // Only where the driver was sent something since the page was last held
+    // can it differ; there, compare in bands small enough to stay in the
+    // nearest cache, so that the comparison needs no second copy of the
+    // page. The band's buffer is kept from one event to the next.
     static std::vector<uint16_t> rows;
-    if (rows.size() < static_cast<size_t>(band) * s.words)
-        rows.resize(static_cast<size_t>(band) * s.words);
-    const bool page_written = drv_page_writes() != writes_when_held;
-    for (int p = 0; p < s.planes && page_written; ++p) {
-        for (int y0 = 0; y0 < s.rows; y0 += band) {
-            int y1 = std::min(s.rows, y0 + band) - 1;
-            transfer(false, p, y0, y1, 0, s.words - 1, rows.data());
+    const page_bands bands = bands_reached(s);
+    if (rows.size() < bands.capacity) rows.resize(bands.capacity);
+    for (int p = 0; p < s.planes; ++p) {
+        bands.each(s, 0, s.rows - 1, 0, s.words - 1, [&](int y0, int y1, int w0, int w1) {
+            const int width = w1 - w0 + 1;
+            transfer(false, p, y0, y1, w0, w1, rows.data());
             for (int y = y0; y <= y1; ++y) {
-                const uint16_t* now = rows.data() + static_cast<size_t>(y - y0) * s.words;
-                const uint16_t* was = held_row(p, y);
-                if (std::memcmp(now, was, static_cast<size_t>(s.words) * 2) == 0) continue;
+                const uint16_t* now = rows.data() + static_cast<size_t>(y - y0) * width;
+                const uint16_t* was = held_row(p, y) + w0;
+                if (std::memcmp(now, was, static_cast<size_t>(width) * 2) == 0) continue;
                 // Only words outside the columns found so far can widen them.
-                int first = first_difference(now, was, std::min(r.word0, s.words));
-                int last = last_difference(now, was, std::max(r.word1 + 1, 0), s.words);
+                int first = first_difference(now, was, std::clamp(r.word0 - w0, 0, width));
+                int last = last_difference(now, was, std::clamp(r.word1 + 1 - w0, 0, width), width);
                 r.row0 = std::min(r.row0, y);
                 r.row1 = std::max(r.row1, y);
-                r.word0 = std::min(r.word0, first);
-                r.word1 = std::max(r.word1, last);
+                r.word0 = std::min(r.word0, w0 + first);
+                r.word1 = std::max(r.word1, w0 + last);
             }
-        }
+        });
     }
-    writes_when_held = drv_page_writes();
     colour_state colours = current_colours();
     const bool shown_changed = !same_shown_colours(colours, held_colours);
     const bool colours_changed =
@@ -349,26 +408,32 @@ void undo_step_end() {
         // A save changes only what Restore brings back: no step the user
         // would see taken back, but the colours of the steps to come.
         held_colours = colours;
+        drv_forget_page_reach();
         end_step();
         return;
     }
 
     if (r.row1 >= r.row0) {
+        // The XOR of before and after, zero where nothing was sent; the held
+        // copy takes the page's words as they go by.
         int height = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
         size_t plane_words = static_cast<size_t>(height) * words;
         std::vector<uint16_t> rect(plane_words * s.planes);
         for (int p = 0; p < s.planes; ++p) {
-            uint16_t* now = rect.data() + p * plane_words;
-            transfer(false, p, r.row0, r.row1, r.word0, r.word1, now);
-            for (int y = 0; y < height; ++y) {
-                uint16_t* was = held_row(p, r.row0 + y) + r.word0;
-                uint16_t* row = now + static_cast<size_t>(y) * words;
-                for (int k = 0; k < words; ++k) {
-                    uint16_t after = row[k];
-                    row[k] = static_cast<uint16_t>(after ^ was[k]);
-                    was[k] = after;
+            uint16_t* code = rect.data() + p * plane_words;
+            bands.each(s, r.row0, r.row1, r.word0, r.word1, [&](int y0, int y1, int w0, int w1) {
+                const int width = w1 - w0 + 1;
+                transfer(false, p, y0, y1, w0, w1, rows.data());
+                for (int y = y0; y <= y1; ++y) {
+                    const uint16_t* now = rows.data() + static_cast<size_t>(y - y0) * width;
+                    uint16_t* was = held_row(p, y) + w0;
+                    uint16_t* out = code + static_cast<size_t>(y - r.row0) * words + (w0 - r.word0);
+                    for (int k = 0; k < width; ++k) {
+                        out[k] = static_cast<uint16_t>(now[k] ^ was[k]);
+                        was[k] = now[k];
+                    }
                 }
-            }
+            });
         }
         encode(reinterpret_cast<const uint8_t*>(rect.data()), rect.size() * 2, r.page_code);
         r.page_code.shrink_to_fit();
@@ -376,6 +441,7 @@ void undo_step_end() {
         r.row0 = 0;
         r.row1 = -1;
     }
+    drv_forget_page_reach();
     if (colours_changed) {
         r.colours = {held_colours, colours};
         held_colours = colours;

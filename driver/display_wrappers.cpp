@@ -4,6 +4,7 @@
 #include "core/command_line.h"
 #include "driver/chart_gate.h"
 #include "driver/display_driver.h"
+#include "driver/page_reach.h"
 #include "platform/chart/chart_operations.h"
 #include "platform/far_memory.h"
 
@@ -49,8 +50,25 @@ bool may_change_page(uint16_t operation) {
     }
 }
 
+// The operations whose wrappers mark on the page where they may write.
+bool reach_marked(uint16_t operation) {
+    switch (operation) {
+        case op_plot:
+        case op_line:
+        case op_fill_rect:
+        case op_circle:
+        case op_write_row:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void display_call(uint16_t operation, int16_t device) {
-    if (may_change_page(operation)) ++page_writes;
+    if (may_change_page(operation)) {
+        ++page_writes;
+        if (!reach_marked(operation)) reach_whole_page();
+    }
     chart_call(operation, device, chart_side::display);
 }
 
@@ -200,6 +218,7 @@ void drv_clear(int16_t colour, int16_t device) {
 
 void drv_plot(int16_t x, int16_t y, int16_t device) {
     if (x < 0 || y < 0 || x >= picture_width || y >= picture_height) return;
+    reach_run(y, x, x);
     driver_block[0] = x;
     driver_block[1] = y;
     display_call(op_plot, device);
@@ -237,6 +256,7 @@ void drv_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t device) {
         (first ? code_a : code_b) = outcode(x, y);
         if (code_a & code_b) return;
     }
+    reach_line(ax, ay, bx, by);
     four_words(op_line, static_cast<int16_t>(ax), static_cast<int16_t>(ay),
                static_cast<int16_t>(bx), static_cast<int16_t>(by), device);
 }
@@ -245,14 +265,17 @@ void drv_fill_rect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t devic
     auto into = [](int16_t v, int16_t size) {
         return v < 0 ? int16_t{0} : v >= size ? static_cast<int16_t>(size - 1) : v;
     };
-    four_words(op_fill_rect, into(x0, picture_width), into(y0, picture_height),
-               into(x1, picture_width), into(y1, picture_height), device);
+    const int16_t a = into(x0, picture_width), b = into(y0, picture_height);
+    const int16_t c = into(x1, picture_width), d = into(y1, picture_height);
+    reach_rectangle(a, b, c, d);
+    four_words(op_fill_rect, a, b, c, d, device);
 }
 
 void drv_circle(int16_t x, int16_t y, int16_t radius, int16_t device) {
     driver_block[0] = x;
     driver_block[1] = y;
     driver_block[2] = radius;
+    reach_circle(x, y, radius);
     display_call(op_circle, device);
 }
 
@@ -269,6 +292,7 @@ void drv_read_row(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t plane,
 
 void drv_write_row(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t plane, void* buffer,
                    size_t bytes, int16_t device) {
+    reach_rectangle(x0, y0, x1, y1);
     row_call(op_write_row, x0, y0, x1, y1, plane, buffer, bytes, device);
 }
 
