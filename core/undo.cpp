@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/palette.h"
+#include "core/undo_code.h"
 #include "driver/display_driver.h"
 #include "driver/page_reach.h"
 #include "files/picture_writer.h"
@@ -130,71 +131,6 @@ void transfer(bool to_page, int plane, int y0, int y1, int w0, int w1, uint16_t*
         else
             drv_read_row(a, b, c, d, p, at, bytes);
     }
-}
-
-// Run-length code of a byte string: a varint (count << 1 | run) and then
-// the run's one byte or the count literal bytes. Long runs of zeros, the
-// parts of a rectangle that did not change, cost a few bytes each.
-void put_varint(std::vector<uint8_t>& out, size_t v) {
-    while (v >= 0x80) {
-        out.push_back(static_cast<uint8_t>(v | 0x80));
-        v >>= 7;
-    }
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-void encode(const uint8_t* data, size_t n, std::vector<uint8_t>& out) {
-    size_t literal = 0, i = 0;
-    auto flush = [&](size_t end) {
-        if (end > literal) {
-            put_varint(out, (end - literal) << 1);
-            out.insert(out.end(), data + literal, data + end);
-        }
-    };
-    while (i < n) {
-        size_t j = i + 1;
-        // Runs, mostly of zeros, are passed over eight bytes at a time.
-        const uint64_t same = data[i] * 0x0101010101010101u;
-        for (uint64_t w = 0; j + 8 <= n; j += 8) {
-            std::memcpy(&w, data + j, 8);
-            if (w != same) break;
-        }
-        while (j < n && data[j] == data[i]) ++j;
-        if (j - i >= 4) {
-            flush(i);
-            put_varint(out, (j - i) << 1 | 1);
-            out.push_back(data[i]);
-            literal = j;
-        }
-        i = j;
-    }
-    flush(n);
-}
-
-// XORs the decoded bytes into `out`; false if the code does not fill it exactly.
-bool decode_xor(const std::vector<uint8_t>& code, uint8_t* out, size_t n) {
-    size_t at = 0, done = 0;
-    while (at < code.size()) {
-        size_t v = 0;
-        for (int shift = 0; at < code.size() && shift < 64; shift += 7) {
-            uint8_t b = code[at++];
-            v |= static_cast<size_t>(b & 0x7F) << shift;
-            if ((b & 0x80) == 0) break;
-        }
-        size_t count = v >> 1;
-        if (count > n - done) return false;
-        if (v & 1) {
-            if (at >= code.size()) return false;
-            uint8_t b = code[at++];
-            for (size_t k = 0; k < count; ++k) out[done + k] ^= b;
-        } else {
-            if (count > code.size() - at) return false;
-            for (size_t k = 0; k < count; ++k) out[done + k] ^= code[at + k];
-            at += count;
-        }
-        done += count;
-    }
-    return done == n;
 }
 
 void drop_oldest() {
@@ -416,26 +352,29 @@ void undo_step_end() {
     if (r.row1 >= r.row0) {
         // The XOR of before and after, zero where nothing was sent; the held
         // copy takes the page's words as they go by.
-        int height = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
-        size_t plane_words = static_cast<size_t>(height) * words;
-        std::vector<uint16_t> rect(plane_words * s.planes);
+        const int height = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
+        const size_t plane_words = static_cast<size_t>(height) * words;
+        sparse_bytes code(plane_words * s.planes * 2);
         for (int p = 0; p < s.planes; ++p) {
-            uint16_t* code = rect.data() + p * plane_words;
             bands.each(s, r.row0, r.row1, r.word0, r.word1, [&](int y0, int y1, int w0, int w1) {
                 const int width = w1 - w0 + 1;
+                const size_t row_bytes = static_cast<size_t>(width) * 2;
                 transfer(false, p, y0, y1, w0, w1, rows.data());
                 for (int y = y0; y <= y1; ++y) {
                     const uint16_t* now = rows.data() + static_cast<size_t>(y - y0) * width;
                     uint16_t* was = held_row(p, y) + w0;
-                    uint16_t* out = code + static_cast<size_t>(y - r.row0) * words + (w0 - r.word0);
+                    const size_t at =
+                        p * plane_words + static_cast<size_t>(y - r.row0) * words + (w0 - r.word0);
+                    uint8_t* out = code.add(at * 2, row_bytes);
                     for (int k = 0; k < width; ++k) {
-                        out[k] = static_cast<uint16_t>(now[k] ^ was[k]);
-                        was[k] = now[k];
+                        const uint16_t x = static_cast<uint16_t>(now[k] ^ was[k]);
+                        std::memcpy(out + 2 * k, &x, 2);
                     }
+                    std::memcpy(was, now, row_bytes);
                 }
             });
         }
-        encode(reinterpret_cast<const uint8_t*>(rect.data()), rect.size() * 2, r.page_code);
+        encode_xor(code, r.page_code);
         r.page_code.shrink_to_fit();
     } else {
         r.row0 = 0;

@@ -1,6 +1,7 @@
 // Undo and redo of whole user actions. The main loop brackets each event
-// with undo_step_begin and undo_step_end; at the end the page is compared
-// with a copy taken at the last step's end, and only the rectangle of words
+// with undo_step_begin and undo_step_end; at the end the page is compared,
+// where the driver was sent something that may have written there, with a
+// copy taken at the last step's end, and only the rectangle of words
 // that changed is kept, coded as the run-length XOR of before and after, so
 // one record both takes a step back and does it again. The palette, the
 // colour range and the colours Restore brings back are kept whole, and only

@@ -76,9 +76,5 @@ void drv_set_palette(int16_t first, int16_t last, const rgb_entry* palette, int1
 int16_t drv_mode_sent();
 bool drv_solid_lines_sent();
 
-// How many operations that may change the page have been sent: while the
-// count stands still, the page is as it was.
-uint32_t drv_page_writes();
-
 // Whether the chart driver answers at the vector the display side was opened with.
 bool drv_present(int16_t device = 0);

@@ -28,10 +28,11 @@ namespace {
 int16_t mode_sent = -1;
 bool solid_sent = false;
 
-uint32_t page_writes = 0;
+// What an operation may change on the page: nothing (it only sets state or
+// reads), what its wrapper marked before sending it, or anything.
+enum class page_effect { none, marked, anything };
 
-// Every operation but those that only set state or read may change the page.
-bool may_change_page(uint16_t operation) {
+page_effect effect_of(uint16_t operation) {
     switch (operation) {
         case op_query:
         case op_set_zoom:
@@ -44,31 +45,20 @@ bool may_change_page(uint16_t operation) {
         case op_read_row:
         case op_set_palette:
         case op_wait:
-            return false;
-        default:
-            return true;
-    }
-}
-
-// The operations whose wrappers mark on the page where they may write.
-bool reach_marked(uint16_t operation) {
-    switch (operation) {
+            return page_effect::none;
         case op_plot:
         case op_line:
         case op_fill_rect:
         case op_circle:
         case op_write_row:
-            return true;
+            return page_effect::marked;
         default:
-            return false;
+            return page_effect::anything;
     }
 }
 
 void display_call(uint16_t operation, int16_t device) {
-    if (may_change_page(operation)) {
-        ++page_writes;
-        if (!reach_marked(operation)) reach_whole_page();
-    }
+    if (effect_of(operation) == page_effect::anything) reach_whole_page();
     chart_call(operation, device, chart_side::display);
 }
 
@@ -129,10 +119,6 @@ void drv_open(int16_t device) {
 void ptr_open(int16_t device) {
     chart_open(pointer_block, device, static_cast<uint8_t>(chart_vector), chart_side::pointer);
     chart_call(ptr_op_extents, device, chart_side::pointer);
-}
-
-uint32_t drv_page_writes() {
-    return page_writes;
 }
 
 int16_t drv_mode_sent() {

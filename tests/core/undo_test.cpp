@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/palette.h"
 #include "driver/display_driver.h"
+#include "driver/page_reach.h"
 #include "files/picture_writer.h"
 #include "menu/item_actions.h"
 #include "menu/menu_tables.h"
@@ -64,7 +67,7 @@ class Undo : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         install_test_machine(
-            {"--screen=640x480", "--page=" + page_size(), "--layout=" + GetParam()});
+            {"--screen=640x480", "--page=" + page_size(), "--layout=" + GetParam(), "--circles"});
         build_default_palette();
         range_first = 1;
         range_last = 15;
@@ -199,46 +202,150 @@ TEST_P(Undo, ScatteredDotsOfOneStepAreTakenBackAndDoneAgainEveryOne) {
 }
 
 // Each drawing operation is seen, in a step of its own or drawn between
-// steps, where the next step takes it in.
+// steps, where the next step takes it in: over a page of noise, in XOR and
+// in replace, steep and shallow lines, lines and rectangles reaching off
+// the page, circles, rows written bottom up and from no word's start. Each
+// is taken back and done again exactly.
 TEST_P(Undo, EveryKindOfDrawingIsAStepAndSoIsDrawingBetweenSteps) {
-    const int16_t c = 1;
-    std::vector<uint8_t> row(512, 0xFF);
-    const std::vector<std::pair<const char*, void (*)(int16_t)>> drawings = {
-        {"plot", [](int16_t k) { dot(3, 4, k); }},
-        {"line",
-         [](int16_t k) {
-             drv_set_colour(k);
-             drv_line(0, 10, 60, 12);
-         }},
-        {"rectangle", [](int16_t k) { fill(20, 20, 30, 25, k); }},
-        {"clear", [](int16_t k) { drv_clear(k); }},
+    std::vector<uint8_t> noise(4096);
+    for (size_t k = 0; k < noise.size(); ++k) noise[k] = static_cast<uint8_t>(k * 37 + k / 5);
+    std::vector<uint8_t> row(512);
+    for (size_t k = 0; k < row.size(); ++k) row[k] = static_cast<uint8_t>(k * 11 + 3);
+    auto line = [](int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+        return [=] { drv_line(x0, y0, x1, y1); };
     };
-    for (bool between : {false, true}) {
-        for (const auto& [what, draw] : drawings) {
-            SCOPED_TRACE(std::string(what) + (between ? " between steps" : " in a step"));
-            drv_set_mode(write_replace);
-            drv_clear(0);
-            undo_reset();
-            snapshot before = take_snapshot();
-            if (between) {
-                draw(c);
-                step([] {});
-            } else {
-                step([&] { draw(c); });
+    const std::vector<std::pair<const char*, std::function<void()>>> drawings = {
+        {"plot", [] { drv_plot(3, 4); }},
+        {"shallow line", line(0, 10, 60, 12)},
+        {"steep line", line(40, 0, 47, 36)},
+        {"line off the page", line(-30, 50, 130, -9)},
+        {"rectangle", [] { drv_fill_rect(30, 25, 20, 20); }},
+        {"rectangle off the page", [] { drv_fill_rect(90, -5, 200, 3); }},
+        {"circle", [] { drv_circle(50, 18, 15); }},
+        {"circle off the page", [] { drv_circle(95, 2, 30); }},
+        {"rows bottom up",
+         [&] {
+             for (int p = 0; p < plane_count; ++p)
+                 drv_write_row(5, 20, 37, 17, static_cast<int16_t>(packed_pixels ? 0 : p),
+                               row.data(), row.size());
+         }},
+        {"clear", [] { drv_clear(1); }},
+    };
+    for (int16_t mode : {write_xor, write_replace}) {
+        for (bool between : {false, true}) {
+            for (const auto& [what, draw] : drawings) {
+                SCOPED_TRACE(std::string(what) + (between ? " between steps" : " in a step") +
+                             (mode == write_xor ? " in XOR" : " replacing"));
+                for (int p = 0; p < plane_count; ++p)
+                    drv_write_row(0, 36, 99, 0, static_cast<int16_t>(packed_pixels ? 0 : p),
+                                  noise.data(), noise.size());
+                undo_reset();
+                snapshot before = take_snapshot();
+                drv_set_mode(mode);
+                // A colour that differs from the noise where the dot goes.
+                drv_set_colour(static_cast<int16_t>(
+                    (colour_count - 1) ^
+                    (mode == write_xor ? 0 : chart_display().page.pixel(3, 4))));
+                drv_set_pattern(0xFFFF);
+                if (between) {
+                    draw();
+                    step([] {});
+                } else {
+                    step(draw);
+                }
+                snapshot after = take_snapshot();
+                ASSERT_NE(after, before);
+                EXPECT_EQ(undo_steps_held(), 1);
+                ASSERT_TRUE(undo_step());
+                EXPECT_EQ(take_snapshot(), before);
+                ASSERT_TRUE(redo_step());
+                EXPECT_EQ(take_snapshot(), after);
             }
-            ASSERT_NE(take_snapshot(), before);
-            EXPECT_EQ(undo_steps_held(), 1);
-            ASSERT_TRUE(undo_step());
-            EXPECT_EQ(take_snapshot(), before);
         }
     }
-    // Rows written whole.
-    drv_clear(0);
-    undo_reset();
-    snapshot before = take_snapshot();
-    step([&] { drv_write_row(0, 5, 15, 5, 0, row.data(), row.size()); });
-    ASSERT_NE(take_snapshot(), before);
-    EXPECT_EQ(undo_steps_held(), 1);
+}
+
+// Random drawing of every kind in random steps, some drawn between steps,
+// some steps taken back before the next: every step taken back and done
+// again gives the page as a full snapshot saw it, and the steps hold the
+// same bytes as when each step compares the whole page.
+TEST_P(Undo, RandomStepsAreTakenBackAndDoneAgainAsFullSnapshotsShowThem) {
+    struct run_result {
+        std::vector<snapshot> states;
+        std::vector<size_t> bytes;
+    };
+    auto run = [&](bool whole_page) {
+        fill(0, 0, 99, 36, 0);
+        undo_reset();
+        std::mt19937 random(11);
+        std::vector<uint8_t> row(512);
+        auto at = [&](int extent) {
+            return static_cast<int16_t>(static_cast<int>(random() % (extent + 40)) - 20);
+        };
+        auto draw = [&] {
+            const int16_t modes[] = {write_xor, write_replace, write_or};
+            drv_set_mode(modes[random() % 3]);
+            drv_set_colour(static_cast<int16_t>(random() % colour_count));
+            drv_set_pattern(random() % 2 ? uint16_t{0xFFFF} : static_cast<uint16_t>(random()));
+            const int16_t x0 = at(100), y0 = at(37), x1 = at(100), y1 = at(37);
+            switch (random() % 12) {
+                case 0:
+                case 1:
+                    drv_plot(x0, y0);
+                    break;
+                case 2:
+                case 3:
+                case 4:
+                    drv_line(x0, y0, x1, y1);
+                    break;
+                case 5:
+                case 6:
+                    drv_fill_rect(x0, y0, static_cast<int16_t>(x0 + random() % 9),
+                                  static_cast<int16_t>(y0 + random() % 5));
+                    break;
+                case 7:
+                case 8:
+                    drv_circle(x0, y0, static_cast<int16_t>(random() % 25));
+                    break;
+                case 9:
+                case 10:
+                    for (uint8_t& b : row) b = static_cast<uint8_t>(random());
+                    drv_write_row(x0, y0, x1, static_cast<int16_t>(y0 + random() % 3),
+                                  static_cast<int16_t>(random() % plane_count), row.data(),
+                                  row.size());
+                    break;
+                default:
+                    if (random() % 4 == 0) drv_clear(static_cast<int16_t>(random() % colour_count));
+                    break;
+            }
+        };
+        run_result result;
+        result.states.push_back(take_snapshot());
+        for (int k = 0; k < 60; ++k) {
+            if (random() % 5 == 0) draw();  // between steps
+            if (random() % 7 == 0 && undo_step()) result.states.pop_back();
+            step([&] {
+                if (whole_page) reach_whole_page();
+                for (int n = 1 + static_cast<int>(random() % 5); n > 0; --n) draw();
+            });
+            if (take_snapshot() != result.states.back()) result.states.push_back(take_snapshot());
+            result.bytes.push_back(undo_bytes_held());
+        }
+        EXPECT_EQ(static_cast<size_t>(undo_steps_held()), result.states.size() - 1);
+        for (size_t k = result.states.size() - 1; k > 0; --k) {
+            EXPECT_TRUE(undo_step());
+            EXPECT_EQ(take_snapshot(), result.states[k - 1]) << "taking back step " << k;
+        }
+        for (size_t k = 1; k < result.states.size(); ++k) {
+            EXPECT_TRUE(redo_step());
+            EXPECT_EQ(take_snapshot(), result.states[k]) << "doing step " << k << " again";
+        }
+        return result;
+    };
+    const run_result reached = run(false);
+    const run_result whole = run(true);
+    EXPECT_EQ(reached.bytes, whole.bytes);
+    EXPECT_GT(reached.states.size(), 30u);
 }
 
 // The colours Restore brings back belong to each step: a load changes

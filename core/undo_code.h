@@ -1,0 +1,44 @@
+// The code undo keeps a step's page change in: the XOR of a rectangle of
+// the page before and after, run-length coded as a varint (count << 1 |
+// run) followed by the run's one byte or the count literal bytes. Long runs
+// of zeros, the parts that did not change, cost a few bytes each. The XOR
+// is held as the pieces that may not be zero, so that coding a large
+// rectangle of which little changed costs what changed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A byte string of `size` bytes, zero but for its pieces.
+class sparse_bytes {
+public:
+    explicit sparse_bytes(size_t size) : size_(size) {}
+    // A piece of `length` bytes at `at`, to be filled by the caller; it
+    // starts at or after the end of the piece added before it and ends
+    // within the string.
+    uint8_t* add(size_t at, size_t length);
+
+    size_t size() const { return size_; }
+    uint8_t byte(size_t k) const;
+    // The end of the run of bytes equal to byte(i) that starts at i.
+    size_t run_end(size_t i) const;
+    // Bytes from .. to - 1 onto `out`.
+    void append(size_t from, size_t to, std::vector<uint8_t>& out) const;
+
+private:
+    struct piece {
+        size_t at, length, from;  // place in the string, length, start in data_
+    };
+    // The first piece that ends after k.
+    size_t piece_after(size_t k) const;
+
+    size_t size_;
+    std::vector<piece> pieces_;
+    std::vector<uint8_t> data_;
+    mutable size_t hint_ = 0;  // the piece last found
+};
+
+void encode_xor(const sparse_bytes& bytes, std::vector<uint8_t>& out);
+// XORs the decoded bytes into `out`; false if the code does not fill it exactly.
+bool decode_xor(const std::vector<uint8_t>& code, uint8_t* out, size_t n);

@@ -1,0 +1,167 @@
+// Where the wrappers say the page may have been written: every pixel a
+// drawing operation changes lies in the run its row was given, in every
+// layout, for operations anywhere on, across and off the page; operations
+// that do not draw mark nothing, and those whose reach is not known mark
+// the whole page.
+#include "driver/page_reach.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/display_driver.h"
+#include "platform/chart/chart_display.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+std::vector<uint8_t> pixels() {
+    const chart_page& page = chart_display().page;
+    std::vector<uint8_t> out;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) out.push_back(page.pixel(x, y));
+    return out;
+}
+
+class PageReach : public ::testing::TestWithParam<std::string> {
+protected:
+    void start(const std::string& size) {
+        install_test_machine(
+            {"--screen=640x480", "--page=" + size, "--layout=" + GetParam(), "--circles"});
+        drv_forget_page_reach();
+    }
+
+    // Every pixel that differs from `before` is inside the reach marked.
+    void expect_within_reach(const std::vector<uint8_t>& before, const std::string& what) {
+        if (drv_whole_page_reached()) return;
+        const std::vector<uint8_t> after = pixels();
+        const int w = picture_width;
+        int missed = 0;
+        for (size_t i = 0; i < after.size() && missed < 5; ++i) {
+            if (after[i] == before[i]) continue;
+            const int x = static_cast<int>(i) % w, y = static_cast<int>(i) / w;
+            const column_run run = drv_columns_reached(y);
+            const bool inside = y >= drv_first_row_reached() && y <= drv_last_row_reached() &&
+                                x >= run.first && x <= run.last;
+            if (!inside) {
+                ++missed;
+                ADD_FAILURE() << what << ": pixel " << x << "," << y << " changed outside "
+                              << run.first << ".." << run.last;
+            }
+        }
+    }
+};
+
+// Random drawing, each operation in XOR with every bit of the colour so
+// that each pixel it touches changes, from far off the page to its middle.
+TEST_P(PageReach, EveryPixelADrawingOperationChangesIsInItsRowsRun) {
+    struct page_case {
+        const char* size;
+        int operations;
+    };
+    for (const page_case& c : {page_case{"67x45", 1500}, page_case{"300x200", 300}}) {
+        start(c.size);
+        std::mt19937 random(7);
+        const int w = picture_width, h = picture_height;
+        auto coordinate = [&](int extent) {
+            return static_cast<int16_t>(
+                std::uniform_int_distribution<int>(-40, extent + 40)(random));
+        };
+        drv_set_mode(write_xor);
+        drv_set_colour(static_cast<int16_t>(colour_count - 1));
+        std::vector<uint8_t> row(4096);
+        for (int k = 0; k < c.operations; ++k) {
+            const std::vector<uint8_t> before = pixels();
+            drv_forget_page_reach();
+            const int kind = k % 5;
+            const int16_t x0 = coordinate(w), y0 = coordinate(h), x1 = coordinate(w),
+                          y1 = coordinate(h);
+            std::string what;
+            switch (kind) {
+                case 0:
+                    drv_plot(x0, y0);
+                    what = "plot";
+                    break;
+                case 1:
+                    drv_set_pattern(k % 3 == 0 ? uint16_t{0xFFFF}
+                                               : static_cast<uint16_t>(random()));
+                    drv_line(x0, y0, x1, y1);
+                    what = "line";
+                    break;
+                case 2:
+                    drv_fill_rect(x0, y0, x1, y1);
+                    what = "rectangle";
+                    break;
+                case 3: {
+                    const auto radius = static_cast<int16_t>(random() % (k % 2 ? 8 : 90));
+                    drv_circle(x0, y0, radius);
+                    what = "circle of radius " + std::to_string(radius);
+                    break;
+                }
+                default:
+                    for (uint8_t& b : row) b = static_cast<uint8_t>(random());
+                    drv_write_row(x0, y0, x1, static_cast<int16_t>(y0 + random() % 5 - 2),
+                                  static_cast<int16_t>(random() % plane_count), row.data(),
+                                  row.size());
+                    what = "row write";
+                    break;
+            }
+            ASSERT_FALSE(drv_whole_page_reached()) << what;
+            expect_within_reach(before, what + " " + std::to_string(x0) + "," + std::to_string(y0) +
+                                            " " + std::to_string(x1) + "," + std::to_string(y1));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// Lines of every slope from one point, and their clipped ends: the runs
+// hold each one however steep or shallow.
+TEST_P(PageReach, LinesOfEverySlopeAreInTheirRowsRuns) {
+    start("300x200");
+    drv_set_mode(write_xor);
+    drv_set_colour(static_cast<int16_t>(colour_count - 1));
+    drv_set_pattern(0xFFFF);
+    for (int dx = -320; dx <= 320; dx += 7) {
+        for (int dy : {-230, -101, -17, -3, -1, 0, 1, 2, 9, 55, 199, 230}) {
+            const std::vector<uint8_t> before = pixels();
+            drv_forget_page_reach();
+            drv_line(150, 100, static_cast<int16_t>(150 + dx), static_cast<int16_t>(100 + dy));
+            expect_within_reach(before, "line to " + std::to_string(dx) + "," + std::to_string(dy));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST_P(PageReach, OperationsThatDoNotDrawMarkNothingAndClearingMarksTheWholePage) {
+    start("67x45");
+    std::vector<uint16_t> row(64);
+    drv_set_mode(write_replace);
+    drv_set_colour(1);
+    drv_set_fill_colour(2);
+    drv_set_pattern(0x0F0F);
+    drv_set_zoom(2);
+    drv_set_view_x(0);
+    drv_set_view_y(0);
+    drv_wait(1);
+    drv_read_row(0, 3, 66, 3, 0, row.data(), row.size() * 2);
+    rgb_entry colours[16] = {};
+    drv_set_palette(0, 15, colours);
+    drv_plot(-1, 3);
+    drv_line(-10, -10, -1, -1);
+    EXPECT_FALSE(drv_whole_page_reached());
+    EXPECT_GT(drv_first_row_reached(), drv_last_row_reached());
+
+    drv_clear(0);
+    EXPECT_TRUE(drv_whole_page_reached());
+    drv_forget_page_reach();
+    drv_colour_mode(1, 3);
+    EXPECT_TRUE(drv_whole_page_reached());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PageReach,
+                         ::testing::Values("packed8", "packed4", "planar1", "planar2", "planar3",
+                                           "planar4", "planar8"));
+
+}  // namespace
