@@ -90,15 +90,15 @@ void reach_line(int x0, int y0, int x1, int y1) {
     if (left > right || !clip_rows(bottom, top)) return;
     // The ideal line crosses row t at x0 + (x1 - x0)(t - y0)/(y1 - y0), kept
     // in 32.32 fixed point. Every pixel a line of single steps sets on row
-    // y lies between its crossings of rows y - 1 and y + 1, and one column
-    // more each side holds the rounding of the steps and of the fixed point.
+    // y lies within half a pixel of the ideal line, so between its
+    // crossings of rows y - 1 and y + 1 taken to whole columns outwards.
     const int64_t step = (static_cast<int64_t>(x1 - x0) << 32) / (y1 - y0);
     int64_t at = (static_cast<int64_t>(x0) << 32) + step * (bottom - 1 - y0);
     for (int y = bottom; y <= top; ++y, at += step) {
         int64_t a = at, b = at + 2 * step;
         if (a > b) std::swap(a, b);
-        int from = std::max(static_cast<int>(a >> 32) - 1, left);
-        int to = std::min(static_cast<int>(b >> 32) + 2, right);
+        int from = std::max(static_cast<int>(a >> 32), left);
+        int to = std::min(static_cast<int>(b >> 32) + 1, right);
         if (from <= to) widen(y, from, to);
     }
 }
@@ -109,15 +109,15 @@ void reach_circle(int x, int y, int radius) {
         reach_whole_page();
         return;
     }
-    // Every point of the outline lies within radius + 1 of the centre; on
-    // row y + dy, within the square root of (radius + 1)² - dy², plus one
-    // for the root's rounding.
+    // Every point of the outline lies on the rows within radius of the
+    // centre and within radius + 1 of it: on row y + dy, within the square
+    // root of (radius + 1)² - dy².
     const int64_t outer = static_cast<int64_t>(radius + 1) * (radius + 1);
-    int bottom = y - radius - 1, top = y + radius + 1;
+    int bottom = y - radius, top = y + radius;
     if (!clip_rows(bottom, top)) return;
     for (int row = bottom; row <= top; ++row) {
         int64_t dy = row - y;
-        int half = static_cast<int>(std::sqrt(static_cast<double>(outer - dy * dy))) + 1;
+        int half = static_cast<int>(std::sqrt(static_cast<double>(outer - dy * dy)));
         int from = std::max(x - half, 0), to = std::min(x + half, picture_width - 1);
         if (from <= to) widen(row, from, to);
     }

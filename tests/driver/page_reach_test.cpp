@@ -116,14 +116,16 @@ TEST_P(PageReach, EveryPixelADrawingOperationChangesIsInItsRowsRun) {
     }
 }
 
-// Lines of every slope from one point, and their clipped ends: the runs
+// Lines of every slope from one point, upright ones too, and their clipped ends: the runs
 // hold each one however steep or shallow.
 TEST_P(PageReach, LinesOfEverySlopeAreInTheirRowsRuns) {
     start("300x200");
     drv_set_mode(write_xor);
     drv_set_colour(static_cast<int16_t>(colour_count - 1));
     drv_set_pattern(0xFFFF);
-    for (int dx = -320; dx <= 320; dx += 7) {
+    std::vector<int> across = {0, 1, -1, 2, -2, 3};
+    for (int dx = -320; dx <= 320; dx += 7) across.push_back(dx);
+    for (int dx : across) {
         for (int dy : {-230, -101, -17, -3, -1, 0, 1, 2, 9, 55, 199, 230}) {
             const std::vector<uint8_t> before = pixels();
             drv_forget_page_reach();
