@@ -17,6 +17,7 @@
 #include "driver/display_driver.h"
 #include "files/picture_loader.h"
 #include "files/picture_writer.h"
+#include "files/png_pictures.h"
 #include "platform/chart/chart_display.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/machine.h"
@@ -214,6 +215,31 @@ void BM_PeerSaveNative(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PeerSaveNative)->Unit(benchmark::kMillisecond);
+
+// The PNG save of the plasma: the file's bytes alone, then the whole save
+// through the temporary file and its syncs.
+void BM_PeerPngBytes(benchmark::State& state) {
+    if (!start_page(state)) return;
+    put_page(page_words_of("plasma.pgm"));
+    const rect whole{0, 0, side - 1, side - 1};
+    std::vector<uint8_t> png;
+    for (auto _ : state) {
+        if (!write_png_picture(whole, png)) state.SkipWithError("encoding failed");
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["bytes"] = static_cast<double>(png.size());
+}
+BENCHMARK(BM_PeerPngBytes)->Unit(benchmark::kMillisecond);
+
+void BM_PeerSavePng(benchmark::State& state) {
+    if (!start_page(state)) return;
+    put_page(page_words_of("plasma.pgm"));
+    const rect whole{0, 0, side - 1, side - 1};
+    for (auto _ : state) {
+        if (save_png_file(whole, "C:\\PLASMA.PNG") != 0) state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_PeerSavePng)->Unit(benchmark::kMillisecond);
 
 void BM_PeerLoadNative(benchmark::State& state) {
     if (!start_page(state)) return;

@@ -169,22 +169,25 @@ bool write_png_picture(const rect& area, std::vector<uint8_t>& out) {
     const int w = area.x1 - area.x0 + 1, h = area.y1 - area.y0 + 1;
     const int colours = std::clamp<int>(colour_count, 1, 256);
     if (w < 1 || h < 1) return false;
-    std::vector<uint8_t> indexes(static_cast<size_t>(w) * h, 0);
-    for (int row = 0; row < h; ++row) {
+    // The part of each row on the picture; the rest is colour 0.
+    const int width = std::min<int>(picture_width, plane_buffer_bytes);
+    const int from = std::clamp(0 - area.x0, 0, w);
+    const int to = std::clamp(width - area.x0, from, w);
+    auto row_of = [&](int row, uint8_t* indexes) {
         const int y = area.y1 - row;
-        if (y < 0 || y >= picture_height) continue;
-        read_picture_row(static_cast<int16_t>(y));
-        const int width = std::min<int>(picture_width, plane_buffer_bytes);
-        for (int k = 0; k < w; ++k) {
-            const int x = area.x0 + k;
-            if (x >= 0 && x < width) indexes[static_cast<size_t>(row) * w + k] = row_pixels[x];
+        if (y < 0 || y >= picture_height || from == to) {
+            std::memset(indexes, 0, static_cast<size_t>(w));
+            return;
         }
-    }
+        read_picture_row(static_cast<int16_t>(y));
+        std::memset(indexes, 0, static_cast<size_t>(from));
+        std::memcpy(indexes + from, row_pixels + area.x0 + from, static_cast<size_t>(to - from));
+        std::memset(indexes + to, 0, static_cast<size_t>(w - to));
+    };
     uint8_t entries[3 * 256];
     palette_bytes(entries, colours);
     std::string error;
-    return encode_indexed_png(w, h, bit_depth_for(colours), indexes.data(), entries, colours, out,
-                              error);
+    return encode_indexed_png(w, h, bit_depth_for(colours), row_of, entries, colours, out, error);
 }
 
 int16_t save_png_file(const rect& area, const char* name) {

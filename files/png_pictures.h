@@ -28,7 +28,7 @@ int16_t read_png_picture(const uint8_t* data, size_t size, rect& area, const cha
                          int16_t mode);
 
 // The rectangle as an indexed PNG of the bit depth the display's colours
-// need and its palette; false when libpng failed.
+// need and its palette; false when the encoder failed.
 bool write_png_picture(const rect& area, std::vector<uint8_t>& out);
 
 // Writes the rectangle into the file through a temporary file that takes

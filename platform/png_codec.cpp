@@ -1,12 +1,23 @@
 #include "platform/png_codec.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/deflate_pieces.h"
 
 namespace {
+
+constexpr uint8_t png_signature[png_signature_bytes] = {0x89, 0x50, 0x4E, 0x47,
+                                                        0x0D, 0x0A, 0x1A, 0x0A};
+// The compressed stream goes into IDAT chunks of at most this many bytes.
+constexpr size_t idat_bytes = size_t{1} << 20;
 
 // libpng reports errors by longjmp: the routines that call it keep their
 // C++ objects in the caller's frame, reached through the job.
@@ -106,47 +117,41 @@ bool run_decode(decode_job* job) {
     return true;
 }
 
-void write_bytes(png_structp png, png_bytep data, png_size_t count) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + count);
+void put_be32(uint8_t* at, uint32_t v) {
+    at[0] = static_cast<uint8_t>(v >> 24);
+    at[1] = static_cast<uint8_t>(v >> 16);
+    at[2] = static_cast<uint8_t>(v >> 8);
+    at[3] = static_cast<uint8_t>(v);
 }
 
-void flush_nothing(png_structp) {}
-
-struct encode_job {
-    error_text error;
-    png_uint_32 width = 0, height = 0;
-    int bit_depth = 8;
-    std::vector<png_color> palette;
-    std::vector<png_bytep> rows;
-    std::vector<uint8_t>* out = nullptr;
-};
-
-bool run_encode(encode_job* job) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &job->error, on_error, on_warning);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, job->out, write_bytes, flush_nothing);
-    png_set_IHDR(png, info, job->width, job->height, job->bit_depth, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, job->palette.data(), static_cast<int>(job->palette.size()));
-    png_write_info(png, info);
-    // Rows are given one index a byte; libpng packs them to the bit depth.
-    png_set_packing(png);
-    png_write_image(png, job->rows.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+// A chunk: its length, its type, the data and the CRC of type and data.
+void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t size) {
+    const size_t at = out.size();
+    out.resize(at + 12 + size);
+    uint8_t* chunk = out.data() + at;
+    put_be32(chunk, static_cast<uint32_t>(size));
+    std::memcpy(chunk + 4, type, 4);
+    if (size > 0) std::memcpy(chunk + 8, data, size);
+    put_be32(chunk + 8 + size,
+             static_cast<uint32_t>(crc32(0, chunk + 4, static_cast<uInt>(size + 4))));
 }
+
+// Packs one index a byte into `bit_depth` bits each, the leftmost pixel in
+// the high bits.
+void pack_row(const uint8_t* indexes, int width, int bit_depth, uint8_t* out) {
+    const int per_byte = 8 / bit_depth;
+    const unsigned mask = (1u << bit_depth) - 1;
+    for (int x = 0; x < width; x += per_byte) {
+        unsigned byte = 0;
+        for (int i = 0; i < per_byte; ++i) {
+            const unsigned v = x + i < width ? indexes[x + i] & mask : 0;
+            byte |= v << (8 - bit_depth * (i + 1));
+        }
+        *out++ = static_cast<uint8_t>(byte);
+    }
+}
+
+int encoder_threads = 0;
 
 }  // namespace
 
@@ -171,22 +176,74 @@ bool decode_png(const uint8_t* data, size_t size, int max_width, int max_height,
     return true;
 }
 
-bool encode_indexed_png(int width, int height, int bit_depth, const uint8_t* indexes,
+void set_png_encoder_threads(int threads) {
+    encoder_threads = threads;
+}
+
+bool encode_indexed_png(int width, int height, int bit_depth, const png_row_source& rows,
                         const uint8_t* palette, int colours, std::vector<uint8_t>& out,
                         std::string& error) {
-    encode_job job;
-    job.width = static_cast<png_uint_32>(width);
-    job.height = static_cast<png_uint_32>(height);
-    job.bit_depth = bit_depth;
-    job.out = &out;
-    for (int i = 0; i < colours; ++i)
-        job.palette.push_back(png_color{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]});
-    for (int y = 0; y < height; ++y)
-        job.rows.push_back(const_cast<png_bytep>(indexes + static_cast<size_t>(width) * y));
     out.clear();
-    if (!run_encode(&job)) {
-        error = job.error.text[0] != 0 ? job.error.text : "libpng could not start";
+    if (width < 1 || height < 1 || width > png_largest_side || height > png_largest_side) {
+        error = "no picture of that size";
+        return false;
+    }
+    if (bit_depth != 1 && bit_depth != 2 && bit_depth != 4 && bit_depth != 8) {
+        error = "no such bit depth";
+        return false;
+    }
+    if (colours < 1 || colours > (1 << bit_depth)) {
+        error = "no palette of that size";
+        return false;
+    }
+    // The rows as the format filters them: a filter byte of 0 (none), then
+    // the packed indexes.
+    const size_t packed = (static_cast<size_t>(width) * bit_depth + 7) / 8;
+    const size_t stride = 1 + packed;
+    const size_t size = stride * static_cast<size_t>(height);
+    std::unique_ptr<uint8_t[]> raw;
+    std::vector<uint8_t> stream;
+    try {
+        // Every byte is written below, the filter bytes included.
+        raw.reset(new uint8_t[size]);
+        std::vector<uint8_t> indexes(bit_depth == 8 ? 0 : static_cast<size_t>(width));
+        piece_deflater deflater(raw.get(), size, encoder_threads);
+        for (int y = 0; y < height; ++y) {
+            uint8_t* line = raw.get() + stride * static_cast<size_t>(y);
+            line[0] = 0;
+            if (bit_depth == 8) {
+                rows(y, line + 1);
+            } else {
+                rows(y, indexes.data());
+                pack_row(indexes.data(), width, bit_depth, line + 1);
+            }
+            deflater.filled(stride * static_cast<size_t>(y + 1));
+        }
+        if (!deflater.finish(stream)) {
+            error = "zlib could not compress the picture";
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        return false;
+    }
+    raw.reset();
+    try {
+        out.reserve(stream.size() + 3 * 256 + 64 + 12 * (stream.size() / idat_bytes + 1));
+        out.insert(out.end(), png_signature, png_signature + png_signature_bytes);
+        uint8_t header[13] = {};
+        put_be32(header, static_cast<uint32_t>(width));
+        put_be32(header + 4, static_cast<uint32_t>(height));
+        header[8] = static_cast<uint8_t>(bit_depth);
+        header[9] = 3;  // indexed colour; compression, filter and interlace 0
+        put_chunk(out, "IHDR", header, sizeof header);
+        put_chunk(out, "PLTE", palette, 3 * static_cast<size_t>(colours));
+        for (size_t at = 0; at < stream.size(); at += idat_bytes)
+            put_chunk(out, "IDAT", stream.data() + at, std::min(idat_bytes, stream.size() - at));
+        put_chunk(out, "IEND", nullptr, 0);
+    } catch (const std::bad_alloc&) {
         out.clear();
+        error = "out of memory";
         return false;
     }
     return true;

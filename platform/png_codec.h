@@ -1,10 +1,12 @@
-// PNG pictures in memory through libpng, for the picture files: decoding any
-// PNG into palette indexes (indexed files) or 8-bit red, green, blue and
-// alpha, and encoding palette indexes as an indexed PNG of 1, 2, 4 or 8 bits.
+// PNG pictures in memory, for the picture files: decoding any PNG through
+// libpng into palette indexes (indexed files) or 8-bit red, green, blue and
+// alpha, and encoding palette indexes as an indexed PNG of 1, 2, 4 or 8 bits
+// through zlib in pieces.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,21 @@ struct png_pixels {
 bool decode_png(const uint8_t* data, size_t size, int max_width, int max_height, png_pixels& out,
                 std::string& error);
 
-// `indexes` holds width x height indexes, rows from the top, each below
-// 2^bit_depth; `palette` holds `colours` entries of red, green, blue.
-bool encode_indexed_png(int width, int height, int bit_depth, const uint8_t* indexes,
+// The largest side the encoder takes: libpng's readers refuse larger ones.
+inline constexpr int png_largest_side = 1000000;
+
+// Fills `indexes` with row `y`'s width indexes, rows counted from the top;
+// called once a row, in order, on the caller's thread.
+using png_row_source = std::function<void(int y, uint8_t* indexes)>;
+
+// An indexed PNG of 1, 2, 4 or 8 bits, unfiltered, its stream compressed on
+// the machine's cores (the bytes do not depend on how many); each index is
+// taken below 2^bit_depth; `palette` holds `colours` entries of red, green,
+// blue, at most 2^bit_depth of them.
+bool encode_indexed_png(int width, int height, int bit_depth, const png_row_source& rows,
                         const uint8_t* palette, int colours, std::vector<uint8_t>& out,
                         std::string& error);
+
+// How many threads the encoder compresses on; 0 (the start) takes the
+// machine's cores.
+void set_png_encoder_threads(int threads);

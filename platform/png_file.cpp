@@ -1,6 +1,7 @@
 #include "platform/png_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/png_codec.h"
@@ -12,8 +13,12 @@ bool write_indexed_png(const std::string& path, const indexed_image& image, cons
         entries.insert(entries.end(), {palette[i].red, palette[i].green, palette[i].blue});
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!encode_indexed_png(image.width, image.height, 8, image.pixels.data(), entries.data(),
-                            colours, bytes, why)) {
+    const auto rows = [&image](int y, uint8_t* indexes) {
+        std::memcpy(indexes, image.pixels.data() + static_cast<size_t>(image.width) * y,
+                    static_cast<size_t>(image.width));
+    };
+    if (!encode_indexed_png(image.width, image.height, 8, rows, entries.data(), colours, bytes,
+                            why)) {
         error = "cannot write " + path + ": " + why;
         return false;
     }

@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
-    libsdl2-dev libx11-dev libpng-dev
+    libsdl2-dev libx11-dev libpng-dev zlib1g-dev
 )
 case "${1:-}" in
     --web) packages=(emscripten dpkg-dev python3) ;;

@@ -71,8 +71,8 @@ TEST(PngDither, TheThresholdsBeginAsTheFormatSays) {
 }
 
 // Our files through Pillow: mode P, the bit depth the display's colours
-// need, our palette entries and every index, for the whole picture and for
-// a region of odd width.
+// need, our palette entries and every index, for the whole picture, regions
+// of odd width, one row, one column and a region past the picture's edges.
 TEST_F(PngFiles, OurFilesReadByPillowGiveOurIndexesAndPalette) {
     struct write_case {
         const char* layout;
@@ -80,9 +80,20 @@ TEST_F(PngFiles, OurFilesReadByPillowGiveOurIndexesAndPalette) {
         rect area;
     };
     const write_case cases[] = {
-        {"packed8", 8, {0, 0, 639, 479}}, {"packed8", 8, {5, 7, 41, 11}},
-        {"packed4", 4, {3, 0, 39, 4}},    {"planar1", 1, {0, 0, 36, 4}},
-        {"planar2", 2, {1, 2, 37, 6}},    {"planar3", 4, {0, 0, 36, 4}},
+        {"packed8", 8, {0, 0, 639, 479}},
+        {"packed8", 8, {5, 7, 41, 11}},
+        {"packed4", 4, {3, 0, 39, 4}},
+        {"planar1", 1, {0, 0, 36, 4}},
+        {"planar2", 2, {1, 2, 37, 6}},
+        {"planar3", 4, {0, 0, 36, 4}},
+        // Odd widths over more than one piece of the compressed stream.
+        {"planar8", 8, {1, 0, 639, 479}},
+        {"packed4", 4, {0, 0, 638, 479}},
+        // One row, one column.
+        {"packed8", 8, {0, 3, 639, 3}},
+        {"planar2", 2, {7, 0, 7, 4}},
+        // Past the picture's right and top edges: colour 0 there.
+        {"packed8", 8, {630, 470, 650, 490}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.area.x0));
@@ -117,7 +128,8 @@ TEST_F(PngFiles, OurFilesReadByPillowGiveOurIndexesAndPalette) {
         for (int row = 0; row < h; ++row)
             for (int k = 0; k < w; ++k) {
                 const int x = c.area.x0 + k, y = c.area.y1 - row;
-                ASSERT_EQ(got[at++], pattern(x, y) & mask) << x << "," << y;
+                const bool on = x < picture_width && y < picture_height;
+                ASSERT_EQ(got[at++], on ? pattern(x, y) & mask : 0) << x << "," << y;
             }
         EXPECT_EQ(got[at], 0) << "Pillow's exit status";
     }
