@@ -204,7 +204,6 @@ namespace {
 // The first word below `end` where the rows differ, `end` if none; four
 // words at a time.
 int first_difference(const uint16_t* a, const uint16_t* b, int end) {
-    if (end <= 0 || std::memcmp(a, b, static_cast<size_t>(end) * 2) == 0) return end > 0 ? end : 0;
     int k = 0;
     for (; k + 4 <= end; k += 4) {
         uint64_t x = 0, y = 0;
@@ -218,9 +217,6 @@ int first_difference(const uint16_t* a, const uint16_t* b, int end) {
 
 // The last word from `begin` on where the rows differ, begin - 1 if none.
 int last_difference(const uint16_t* a, const uint16_t* b, int begin, int end) {
-    if (begin >= end ||
-        std::memcmp(a + begin, b + begin, static_cast<size_t>(end - begin) * 2) == 0)
-        return begin - 1;
     int k = end;
     for (; k - 4 >= begin; k -= 4) {
         uint64_t x = 0, y = 0;
@@ -258,7 +254,7 @@ struct page_bands {
     // written stay a few per row: a read costs about as much as that.
     template <typename F>
     void each(const page_shape& s, int y_from, int y_to, int w_from, int w_to, F f) const {
-        constexpr size_t spare_words_per_row = 64;
+        constexpr size_t spare_words_per_row = 16;
         auto written = [&](int y, int& lo, int& hi) {
             columns(s, y, lo, hi);
             lo = std::max(lo, w_from);
@@ -314,25 +310,42 @@ void undo_step_end() {
     // Only where the driver was sent something since the page was last held
     // can it differ; there, compare in bands small enough to stay in the
     // nearest cache, so that the comparison needs no second copy of the
-    // page. The band's buffer is kept from one event to the next.
-    static std::vector<uint16_t> rows;
+    // page. Each row that differs keeps its XOR of before and after, and the
+    // held copy takes the page's words. The buffers are kept from one event
+    // to the next.
+    struct changed_row {
+        int plane, y, w0, width;
+        size_t from;  // in changed_words
+    };
+    static std::vector<uint16_t> rows, changed_words;
+    static std::vector<changed_row> changed;
+    changed_words.clear();
+    changed.clear();
     const page_bands bands = bands_reached(s);
     if (rows.size() < bands.capacity) rows.resize(bands.capacity);
     for (int p = 0; p < s.planes; ++p) {
         bands.each(s, 0, s.rows - 1, 0, s.words - 1, [&](int y0, int y1, int w0, int w1) {
             const int width = w1 - w0 + 1;
+            const size_t row_bytes = static_cast<size_t>(width) * 2;
             transfer(false, p, y0, y1, w0, w1, rows.data());
             for (int y = y0; y <= y1; ++y) {
                 const uint16_t* now = rows.data() + static_cast<size_t>(y - y0) * width;
-                const uint16_t* was = held_row(p, y) + w0;
-                if (std::memcmp(now, was, static_cast<size_t>(width) * 2) == 0) continue;
-                // Only words outside the columns found so far can widen them.
-                int first = first_difference(now, was, std::clamp(r.word0 - w0, 0, width));
-                int last = last_difference(now, was, std::clamp(r.word1 + 1 - w0, 0, width), width);
+                uint16_t* was = held_row(p, y) + w0;
+                if (std::memcmp(now, was, row_bytes) == 0) continue;
+                // The row's words from its first difference to its last.
+                const int first = first_difference(now, was, width);
+                const int last = last_difference(now, was, first, width);
                 r.row0 = std::min(r.row0, y);
                 r.row1 = std::max(r.row1, y);
                 r.word0 = std::min(r.word0, w0 + first);
                 r.word1 = std::max(r.word1, w0 + last);
+                const int n = last - first + 1;
+                changed.push_back({p, y, w0 + first, n, changed_words.size()});
+                changed_words.resize(changed_words.size() + n);
+                uint16_t* out = changed_words.data() + changed.back().from;
+                for (int k = 0; k < n; ++k)
+                    out[k] = static_cast<uint16_t>(now[first + k] ^ was[first + k]);
+                std::memcpy(was + first, now + first, static_cast<size_t>(n) * 2);
             }
         });
     }
@@ -350,29 +363,18 @@ void undo_step_end() {
     }
 
     if (r.row1 >= r.row0) {
-        // The XOR of before and after, zero where nothing was sent; the held
-        // copy takes the page's words as they go by.
+        // The XOR of the rectangle, zero but in the rows that differ; no
+        // word outside the rectangle differs.
         const int height = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
         const size_t plane_words = static_cast<size_t>(height) * words;
-        sparse_bytes code(plane_words * s.planes * 2);
-        for (int p = 0; p < s.planes; ++p) {
-            bands.each(s, r.row0, r.row1, r.word0, r.word1, [&](int y0, int y1, int w0, int w1) {
-                const int width = w1 - w0 + 1;
-                const size_t row_bytes = static_cast<size_t>(width) * 2;
-                transfer(false, p, y0, y1, w0, w1, rows.data());
-                for (int y = y0; y <= y1; ++y) {
-                    const uint16_t* now = rows.data() + static_cast<size_t>(y - y0) * width;
-                    uint16_t* was = held_row(p, y) + w0;
-                    const size_t at =
-                        p * plane_words + static_cast<size_t>(y - r.row0) * words + (w0 - r.word0);
-                    uint8_t* out = code.add(at * 2, row_bytes);
-                    for (int k = 0; k < width; ++k) {
-                        const uint16_t x = static_cast<uint16_t>(now[k] ^ was[k]);
-                        std::memcpy(out + 2 * k, &x, 2);
-                    }
-                    std::memcpy(was, now, row_bytes);
-                }
-            });
+        sparse_bytes code(plane_words * s.planes * 2, changed_words.size() * 2);
+        for (const changed_row& c : changed) {
+            const int c0 = std::max(c.w0, r.word0), c1 = std::min(c.w0 + c.width - 1, r.word1);
+            const size_t at = c.plane * plane_words + static_cast<size_t>(c.y - r.row0) * words +
+                              static_cast<size_t>(c0 - r.word0);
+            const size_t bytes = static_cast<size_t>(c1 - c0 + 1) * 2;
+            std::memcpy(code.add(at * 2, bytes), changed_words.data() + c.from + (c0 - c.w0),
+                        bytes);
         }
         encode_xor(code, r.page_code);
         r.page_code.shrink_to_fit();

@@ -13,7 +13,10 @@
 // A byte string of `size` bytes, zero but for its pieces.
 class sparse_bytes {
 public:
-    explicit sparse_bytes(size_t size) : size_(size) {}
+    // Room is made for `pieces_bytes` bytes of pieces.
+    explicit sparse_bytes(size_t size, size_t pieces_bytes = 0) : size_(size) {
+        data_.reserve(pieces_bytes);
+    }
     // A piece of `length` bytes at `at`, to be filled by the caller; it
     // starts at or after the end of the piece added before it and ends
     // within the string.
