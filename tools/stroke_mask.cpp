@@ -1,5 +1,6 @@
 #include "tools/stroke_mask.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 
@@ -37,6 +38,26 @@ void mark(int16_t x0, int16_t x1, int16_t y) {
     }
 }
 
+// For radii up to this, a row of a dab's shape is one word, and the rows
+// a run down a column lays over a stroke row are looked up whole.
+constexpr int window_radius = 31;
+// window[s][lo][hi]: rows lo .. hi of shape s together.
+uint64_t window[2][2 * window_radius + 1][2 * window_radius + 1];
+
+// Each row of each shape as its runs of pixels, offsets from the centre;
+// a shape with rows of more runs than this is added dab by dab.
+constexpr int max_row_runs = 8;
+struct row_runs {
+    int count = 0;
+    int16_t first[max_row_runs], last[max_row_runs];
+};
+row_runs runs[2][2 * max_radius + 1];
+bool runs_known[2];
+
+bool bit_at(const uint64_t* row, int bit) {
+    return (row[bit / 64] >> (bit % 64)) & 1;
+}
+
 void build_shapes(int16_t r) {
     for (auto& shape : shapes)
         for (auto& row : shape)
@@ -46,6 +67,31 @@ void build_shapes(int16_t r) {
     trace_circle(r, circle_outline, mark);
     building = 1;
     trace_circle(r, circle_rows, mark);
+    for (int s = 0; s < 2; ++s) {
+        runs_known[s] = true;
+        for (int row = 0; row <= 2 * r; ++row) {
+            row_runs& out = runs[s][row];
+            out.count = 0;
+            for (int bit = 0; bit <= 2 * r; ++bit) {
+                if (!bit_at(shapes[s][row], bit)) continue;
+                int end = bit;
+                while (end < 2 * r && bit_at(shapes[s][row], end + 1)) ++end;
+                if (out.count == max_row_runs) {
+                    runs_known[s] = false;
+                    break;
+                }
+                out.first[out.count] = static_cast<int16_t>(bit - r);
+                out.last[out.count] = static_cast<int16_t>(end - r);
+                ++out.count;
+                bit = end;
+            }
+        }
+        if (r > window_radius) continue;
+        for (int lo = 0; lo <= 2 * r; ++lo) {
+            uint64_t rows = 0;
+            for (int hi = lo; hi <= 2 * r; ++hi) window[s][lo][hi] = rows |= shapes[s][hi][0];
+        }
+    }
 }
 
 void clear_row(int y) {
@@ -61,6 +107,145 @@ void add_bits(uint64_t* row, int y, int at, uint64_t bits) {
     if (at > last_word[y]) last_word[y] = static_cast<int16_t>(at);
 }
 
+// Bits from .. to of row y, both inside the row.
+void add_range(int y, int from, int to) {
+    const int w0 = from / 64, w1 = to / 64;
+    uint64_t* row = stroke[y];
+    for (int k = w0; k <= w1; ++k) {
+        uint64_t bits = ~uint64_t{0};
+        if (k == w0) bits &= ~uint64_t{0} << (from % 64);
+        if (k == w1) bits &= ~uint64_t{0} >> (63 - to % 64);
+        row[k] |= bits;
+    }
+    if (w0 < first_word[y]) first_word[y] = static_cast<int16_t>(w0);
+    if (w1 > last_word[y]) last_word[y] = static_cast<int16_t>(w1);
+}
+
+// Rows y - r .. y + r within the picture, and the rows that may hold bits
+// widened to them; false when none is left.
+bool rows_within(int y0, int y1, int& from_y, int& to_y) {
+    from_y = std::max(y0, 0);
+    to_y = std::min(y1, picture_height - 1);
+    if (from_y > to_y) return false;
+    low_row = std::min(low_row, from_y);
+    high_row = std::max(high_row, to_y);
+    return true;
+}
+
+// One dab of shape s at (x, y).
+void add_dab(int x, int y, int s) {
+    const int r = shape_radius;
+    const auto& shape = shapes[s];
+    int from_y = 0, to_y = 0;
+    if (!rows_within(y - r, y + r, from_y, to_y)) return;
+    const int words = (2 * r + 1 + 63) / 64;
+    for (int i = 0; i < words; ++i) {
+        int at = x - r + 64 * i;  // pixel of bit 0
+        // Pixels left of the picture are dropped, as plots there are.
+        int cut = 0;
+        if (at < 0) {
+            if (at <= -64) continue;
+            cut = -at;
+            at = 0;
+        }
+        if (at >= picture_width) break;
+        // The same words of every row: where they fall is worked out once.
+        const int word = at / 64, shift = at % 64;
+        for (int row_y = from_y; row_y <= to_y; ++row_y) {
+            uint64_t bits = shape[row_y - y + r][i] >> cut;
+            add_bits(stroke[row_y], row_y, word, bits << shift);
+            if (shift != 0) add_bits(stroke[row_y], row_y, word + 1, bits >> (64 - shift));
+        }
+    }
+}
+
+// Dabs of one shape whose centres are x0 .. x1 on row y, or y0 .. y1 on
+// column x: the union of their pixels, added run by run.
+struct dab_run {
+    int count = 0;  // 0: none
+    int shape = 0;
+    bool along_row = false;  // with count > 1; else down a column
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+
+    // Takes in a dab of the same shape one pixel on along the run.
+    bool extend(int x, int y) {
+        if (count == 1) {
+            if (x == x0 && y == y0) return true;  // the same pixels again
+            if (y == y0 && std::abs(x - x0) == 1)
+                along_row = true;
+            else if (x == x0 && std::abs(y - y0) == 1)
+                along_row = false;
+            else
+                return false;
+        }
+        if (along_row) {
+            if (y != y0 || x < x0 - 1 || x > x1 + 1) return false;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+        } else {
+            if (x != x0 || y < y0 - 1 || y > y1 + 1) return false;
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+        ++count;
+        return true;
+    }
+};
+
+dab_run pending;
+
+// A run along a row: each run of each shape row stretched over the centres.
+void add_row_run(const dab_run& run) {
+    const int r = shape_radius;
+    const int right = std::min<int>(picture_width, max_side) - 1;
+    int from_y = 0, to_y = 0;
+    if (!rows_within(run.y0 - r, run.y0 + r, from_y, to_y)) return;
+    for (int y = from_y; y <= to_y; ++y) {
+        const row_runs& row = runs[run.shape][y - run.y0 + r];
+        for (int k = 0; k < row.count; ++k) {
+            int from = std::max(run.x0 + row.first[k], 0),
+                to = std::min(run.x1 + row.last[k], right);
+            if (from <= to) add_range(y, from, to);
+        }
+    }
+}
+
+// A run down a column, of a shape of one word a row: on each stroke row,
+// the shape's rows its centres lay over it, together.
+void add_column_run(const dab_run& run) {
+    const int r = shape_radius;
+    int from_y = 0, to_y = 0;
+    if (!rows_within(run.y0 - r, run.y1 + r, from_y, to_y)) return;
+    int at = run.x0 - r, cut = 0;
+    if (at < 0) {
+        if (at <= -64) return;
+        cut = -at;
+        at = 0;
+    }
+    if (at >= picture_width) return;
+    const int word = at / 64, shift = at % 64;
+    for (int y = from_y; y <= to_y; ++y) {
+        const int lo = std::max(-r, y - run.y1), hi = std::min(r, y - run.y0);
+        uint64_t bits = window[run.shape][lo + r][hi + r] >> cut;
+        add_bits(stroke[y], y, word, bits << shift);
+        if (shift != 0) add_bits(stroke[y], y, word + 1, bits >> (64 - shift));
+    }
+}
+
+void add_pending() {
+    const dab_run run = pending;
+    pending.count = 0;
+    if (run.count == 0) return;
+    if (run.count > 1 && run.along_row && runs_known[run.shape]) {
+        add_row_run(run);
+    } else if (run.count > 1 && !run.along_row && shape_radius <= window_radius) {
+        add_column_run(run);
+    } else if (run.along_row) {
+        for (int x = run.x0; x <= run.x1; ++x) add_dab(x, run.y0, run.shape);
+    } else {
+        for (int y = run.y0; y <= run.y1; ++y) add_dab(run.x0, y, run.shape);
+    }
+}
 }  // namespace
 
 bool stroke_mask_usable(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
@@ -82,36 +267,18 @@ bool stroke_mask_usable(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
 }
 
 void stroke_mask_dab(int16_t x, int16_t y, bool moving) {
-    int16_t r = brush_size;
-    if (r != shape_radius) build_shapes(r);
-    const auto& shape = shapes[moving ? 0 : 1];
-    int left = x - r;
-    int words = (2 * r + 1 + 63) / 64;
-    for (int dy = -r; dy <= r; ++dy) {
-        int row_y = y + dy;
-        if (row_y < 0 || row_y >= picture_height) continue;
-        if (row_y < low_row) low_row = row_y;
-        if (row_y > high_row) high_row = row_y;
-        uint64_t* row = stroke[row_y];
-        for (int i = 0; i < words; ++i) {
-            uint64_t bits = shape[dy + r][i];
-            if (bits == 0) continue;
-            int at = left + 64 * i;  // pixel of bit 0
-            // Pixels left of the picture are dropped, as plots there are.
-            if (at < 0) {
-                if (at <= -64) continue;
-                bits >>= -at;
-                at = 0;
-            }
-            if (at >= picture_width) continue;
-            int word = at / 64, shift = at % 64;
-            add_bits(row, row_y, word, bits << shift);
-            if (shift != 0) add_bits(row, row_y, word + 1, bits >> (64 - shift));
-        }
+    if (brush_size != shape_radius) {
+        add_pending();
+        build_shapes(brush_size);
     }
+    const int shape = moving ? 0 : 1;
+    if (pending.count > 0 && pending.shape == shape && pending.extend(x, y)) return;
+    add_pending();
+    pending = dab_run{1, shape, false, x, x, y, y};
 }
 
 void stroke_mask_paint() {
+    add_pending();
     for (int y = low_row; y <= high_row; ++y) {
         if (last_word[y] < 0) continue;
         const uint64_t* row = stroke[y];

@@ -37,6 +37,17 @@ const stroke_case cases[] = {
     {"wholly outside", 5, -100, -100, -50, 300, false},
     {"rows of several words", 70, 100, 200, 540, 260, false},
     {"sprayed", 4, 50, 300, 500, 200, true},
+    // Dabs one pixel apart along a row or down a column are added as runs.
+    {"along a row", 6, 30, 200, 400, 200, false},
+    {"down a column", 6, 300, 20, 300, 450, false},
+    {"nearly along a row", 8, 600, 100, 40, 117, false},
+    {"nearly down a column", 8, 200, 460, 213, 15, false},
+    {"down a column over the top and bottom edges", 10, 320, -30, 322, 520, false},
+    {"along a row over the left and right edges", 10, -25, 240, 700, 243, false},
+    {"down a column at the left edge", 12, 3, 50, 5, 400, false},
+    {"down a column at the right edge", 12, 636, 400, 634, 60, false},
+    {"down a column, largest radius looked up whole", 31, 100, 40, 110, 440, false},
+    {"down a column, radius beyond that", 32, 500, 40, 490, 440, false},
 };
 
 pixel_set union_of_dabs(const stroke_case& c) {
@@ -83,6 +94,48 @@ TEST_F(stroke_mask_test, PaintsTheUnionOfItsDabsOnAPlanarDisplay) {
     install_test_machine({"--layout=planar4"});
     ASSERT_TRUE(init_display());
     check_cases();
+}
+
+// Dabs handed to the mask in any order, as spray and the lines' ends give
+// them: dabs two pixels apart, runs that turn a corner or go back over
+// themselves, and outlines beside discs. The mask paints the union of the
+// same dabs drawn one by one.
+TEST_F(stroke_mask_test, DabsInAnyOrderPaintTheUnionOfTheirPixels) {
+    struct dab {
+        int16_t x, y;
+        bool moving;
+    };
+    const std::vector<std::pair<const char*, std::vector<dab>>> sequences = {
+        {"two pixels apart along a row", {{100, 100, true}, {102, 100, true}, {104, 100, true}}},
+        {"two pixels apart down a column", {{100, 100, true}, {100, 102, true}, {100, 98, true}}},
+        {"a gap after a run along a row", {{100, 100, true}, {101, 100, true}, {103, 100, true}}},
+        {"a gap after a run down a column", {{60, 90, true}, {60, 89, true}, {60, 87, true}}},
+        {"a run that turns a corner",
+         {{50, 50, true}, {51, 50, true}, {52, 50, true}, {52, 51, true}, {52, 52, true}}},
+        {"back over itself", {{80, 80, true}, {81, 80, true}, {80, 80, true}, {79, 80, true}}},
+        {"a disc after an outline beside it", {{200, 200, true}, {201, 200, false}}},
+        {"an outline after a disc beside it", {{200, 200, false}, {200, 201, true}}},
+        {"a disc then an outline on it", {{300, 100, false}, {300, 100, true}}},
+        {"an outline then a disc on it", {{300, 100, true}, {300, 100, false}}},
+    };
+    brush_size = 9;
+    drawing_flags = 0;
+    drv_set_pattern(0xFFFF);
+    for (const auto& [what, dabs] : sequences) {
+        SCOPED_TRACE(what);
+        drv_clear(0);
+        drv_set_mode(write_or);
+        drv_set_colour(255);
+        for (const dab& d : dabs)
+            dab_brush(d.x, d.y, d.moving ? int16_t{1} : int16_t{0}, 0, brush_disc);
+        const pixel_set expected = painted_page();
+        drv_clear(0);
+        drv_set_mode(write_replace);
+        ASSERT_TRUE(stroke_mask_usable(0, 0, 0, 0));
+        for (const dab& d : dabs) stroke_mask_dab(d.x, d.y, d.moving);
+        stroke_mask_paint();
+        EXPECT_EQ(painted_page(), expected);
+    }
 }
 
 TEST_F(stroke_mask_test, IsLeftAsideWhereRowsWouldPaintOtherPixels) {
