@@ -57,40 +57,25 @@ private:
 
 void gradient_span(int16_t xa, int16_t xb, int16_t y) {
     span_painter span(xa, xb, y);
-    // Without jitter each pixel's four draws give 0: they are made once for
-    // the span, after it, which leaves the generator where they would.
-    auto jitter = []() -> int16_t {
-        return gradient_jitter == 0 ? int16_t{0} : spray_offset(gradient_jitter);
-    };
-    auto finish = [&] {
-        if (gradient_jitter == 0) skip_randoms(4 * span.pixels());
-        span.finish();
-    };
-    if (gradient.radius > 0) {
-        double dy = std::abs(gradient.y0 - y);
-        for (int x = xa; x <= xb; ++x) {
-            if (key_waiting()) break;
-            double dx = std::abs(gradient.x0 - x);
-            double d = std::sqrt(dx * dx + dy * dy);
-            int16_t j = jitter();
-            span.put(word(x), gradient_colour(d + j, gradient.radius));
-        }
-        finish();
-        return;
-    }
-    double gx = gradient.x1 - gradient.x0, gy = gradient.y1 - gradient.y0;
-    double len = std::sqrt(gx * gx + gy * gy);
-    // A gradient of no length would divide by zero; give it one pixel.
-    if (len == 0.0) len = 1.0;
-    double a = std::atan2(gy, gx);
-    double cs = std::cos(a), sn = std::sin(a);
+    const gradient_places places;
     for (int x = xa; x <= xb; ++x) {
         if (key_waiting()) break;
-        int16_t j = jitter();
-        double p = (x - gradient.x0) * cs + (y - gradient.y0) * sn + j;
-        span.put(word(x), gradient_colour(p, len));
+        // Without jitter each pixel's four draws give 0: they are made once
+        // for the span, after it, which leaves the generator where they would.
+        int16_t j = gradient_jitter == 0 ? int16_t{0} : spray_offset(gradient_jitter);
+        span.put(word(x), places.colour(x, y, j));
     }
-    finish();
+    if (gradient_jitter == 0) skip_randoms(4 * span.pixels());
+    span.finish();
+}
+
+void pattern_span(int16_t xa, int16_t xb, int16_t y) {
+    span_painter span(xa, xb, y);
+    for (int x = xa; x <= xb; ++x) {
+        if (key_waiting()) break;
+        span.put(word(x), pattern_colour(x, y));
+    }
+    span.finish();
 }
 
 int wrap(int value, int size) {
@@ -98,19 +83,35 @@ int wrap(int value, int size) {
     return m < 0 ? m + size : m;
 }
 
-void pattern_span(int16_t xa, int16_t xb, int16_t y) {
-    int w = pattern_width < 1 ? 1 : pattern_width > pattern_side ? pattern_side : pattern_width;
-    int h = pattern_height < 1 ? 1 : pattern_height > pattern_side ? pattern_side : pattern_height;
-    int row = wrap(y, h) * w;
-    span_painter span(xa, xb, y);
-    for (int x = xa; x <= xb; ++x) {
-        if (key_waiting()) break;
-        span.put(word(x), pattern_pixels[row + wrap(x, w)]);
-    }
-    span.finish();
+}  // namespace
+
+gradient_places::gradient_places() {
+    if (gradient.radius > 0) return;
+    double gx = gradient.x1 - gradient.x0, gy = gradient.y1 - gradient.y0;
+    len_ = std::sqrt(gx * gx + gy * gy);
+    // A gradient of no length would divide by zero; give it one pixel.
+    if (len_ == 0.0) len_ = 1.0;
+    double a = std::atan2(gy, gx);
+    cs_ = std::cos(a);
+    sn_ = std::sin(a);
 }
 
-}  // namespace
+int16_t gradient_places::colour(int x, int y, int16_t jitter) const {
+    if (gradient.radius > 0) {
+        double dy = std::abs(gradient.y0 - y);
+        double dx = std::abs(gradient.x0 - x);
+        double d = std::sqrt(dx * dx + dy * dy);
+        return gradient_colour(d + jitter, gradient.radius);
+    }
+    double p = (x - gradient.x0) * cs_ + (y - gradient.y0) * sn_ + jitter;
+    return gradient_colour(p, len_);
+}
+
+int16_t pattern_colour(int x, int y) {
+    int w = pattern_width < 1 ? 1 : pattern_width > pattern_side ? pattern_side : pattern_width;
+    int h = pattern_height < 1 ? 1 : pattern_height > pattern_side ? pattern_side : pattern_height;
+    return pattern_pixels[wrap(y, h) * w + wrap(x, w)];
+}
 
 span_style current_span_style() {
     if (event_button == 4) return span_style::solid;

@@ -12,8 +12,10 @@
 #include "driver/display_driver.h"
 #include "driver/picture_row.h"
 #include "tools/brush_state.h"
+#include "tools/fill_region.h"
 #include "tools/fill_span.h"
 #include "tools/fill_state.h"
+#include "tools/random_numbers.h"
 #include "tools/row_painting.h"
 #include "tools/rubber_band.h"
 #include "tools/tool_state.h"
@@ -88,22 +90,6 @@ void build_mask(const uint8_t* row, uint64_t* mask) {
         mask[x / 64] |= uint64_t{fillable_index[row[x]]} << (x % 64);
 }
 
-// The region found so far, and the seeds that wait in each word, a bit a
-// pixel as in the masks: a word waits on word_stack while it has seeds,
-// so the stack holds each word of the page at most once.
-uint64_t region_found[fill_max_rows][mask_words];
-uint64_t region_seeds[fill_max_rows][mask_words];
-bool row_found[fill_max_rows];
-uint32_t word_stack[fill_max_rows * mask_words];
-int32_t word_stack_count = 0;
-int row_words = 0;
-
-void start_region_row(int y) {
-    std::memset(region_found[y], 0, sizeof region_found[y]);
-    std::memset(region_seeds[y], 0, sizeof region_seeds[y]);
-    row_found[y] = false;
-}
-
 // Row y's mask; a row not held is read straight from the page's row
 // buffer, as only its mask is needed from now on.
 [[gnu::noinline]] void hold_mask(int y) {
@@ -114,7 +100,6 @@ void start_region_row(int y) {
         build_mask(row_pixels, fill_masks[y]);
     }
     mask_held[y] = true;
-    start_region_row(y);
 }
 
 inline const uint64_t* fill_mask(int y) {
@@ -171,80 +156,91 @@ void seed_masked_row(int x_left, int x_right, int y) {
     }
 }
 
-// The whole runs of `fillable` that hold a bit of `seeds`.
-uint64_t runs_holding(uint64_t seeds, uint64_t fillable) {
-    // Upwards from each run's lowest seed: the carry of the sum runs there.
-    uint64_t runs = (((fillable + seeds) ^ fillable) & fillable) | seeds;
-    if (((runs >> 1) & fillable & ~runs) == 0) return runs;
-    // Downwards, in doubling steps through the pixels still fillable.
-    uint64_t through = fillable;
-    for (int step = 1; step < 64; step *= 2) {
-        runs |= through & (runs >> step);
-        through &= through >> step;
+// Whether the region, found first and painted after, takes the pixels the
+// spans would give it, whatever order they came in: in replace mode, one
+// solid colour drawn as solid lines, or the pattern's or the gradient's
+// colours where jitter draws none, each pixel's colour following from its
+// place alone.
+bool region_paints_alike(span_style style) {
+    if (!row_paintable(0, word(row_width - 1), 0)) return false;
+    switch (style) {
+        case span_style::solid:
+            return drv_solid_lines_sent() && clamp_colour(colour_1) >= 0;
+        case span_style::pattern:
+            return true;
+        case span_style::gradient:
+            return gradient_jitter == 0 && range_first >= 0 && range_last >= 0;
+        case span_style::none:
+            break;
     }
-    return runs;
+    return false;
 }
 
-// Seeds for word k of row y: those still fillable wait there.
-void seed_word(int y, int k, uint64_t seeds) {
-    seeds &= fill_mask(y)[k];
-    if (seeds == 0) return;
-    if (region_seeds[y][k] == 0)
-        word_stack[word_stack_count++] = static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(k);
-    region_seeds[y][k] |= seeds;
+// Rows of fewer runs than this are painted a line a run.
+constexpr int runs_by_lines = 16;
+
+void paint_solid_row(int16_t y, const uint64_t* found, int words, int16_t colour) {
+    int runs = 0;
+    for (int k = 0; k < words; ++k) {
+        uint64_t carry = k > 0 ? found[k - 1] >> 63 : 0;
+        runs += std::popcount(found[k] & ~(found[k] << 1 | carry));
+    }
+    if (runs >= runs_by_lines) {
+        paint_row_mask(y, found, words, static_cast<uint8_t>(colour));
+        return;
+    }
+    int end = 64 * words;
+    for (int x = next_with(found, 0, end, true); x < end;) {
+        int after = next_with(found, x, end, false);
+        drv_line(word(x), y, word(after - 1), y);
+        x = next_with(found, after, end, true);
+    }
 }
 
-// How many words the search takes between two tests of the keyboard.
-constexpr int words_between_key_tests = 256;
+uint8_t region_colours[fill_max_columns];
 
-// The seed's region, a word at a time, with nothing painted: each word's
-// seeds grow to the whole runs that hold them, which seed the words beside
-// and above and below; a corridor up or down the page is followed at once.
-// False when a key stopped the search.
-bool find_region(int x, int y) {
-    word_stack_count = 0;
-    if (x < 0 || x >= row_width || y < 0 || y >= picture_height) return true;
-    seed_word(y, x / 64, uint64_t{1} << (x % 64));
-    int work = 0;
-    while (word_stack_count > 0) {
-        uint32_t at = word_stack[--word_stack_count];
-        int wy = static_cast<int>(at >> 8), k = static_cast<int>(at & 0xFF);
-        uint64_t seeds = region_seeds[wy][k];
-        region_seeds[wy][k] = 0;
-        int ahead_step = 0;
-        for (;;) {
-            if (work++ % words_between_key_tests == 0 && key_waiting()) return false;
-            uint64_t* mask = fill_masks[wy];
-            uint64_t runs = runs_holding(seeds & mask[k], mask[k]);
-            mask[k] &= ~runs;
-            region_found[wy][k] |= runs;
-            row_found[wy] = true;
-            if ((runs & 1) && k > 0) seed_word(wy, k - 1, uint64_t{1} << 63);
-            if ((runs >> 63) && k + 1 < row_words) seed_word(wy, k + 1, 1);
-            uint64_t above = wy + 1 < picture_height ? runs & fill_mask(wy + 1)[k] : 0;
-            uint64_t below = wy > 0 ? runs & fill_mask(wy - 1)[k] : 0;
-            if (ahead_step == 0) ahead_step = above ? 1 : -1;
-            uint64_t ahead = ahead_step > 0 ? above : below;
-            uint64_t behind = ahead_step > 0 ? below : above;
-            if (behind) seed_word(wy - ahead_step, k, behind);
-            if (ahead == 0) break;
-            // A word that already waits takes these seeds with its own.
-            if (region_seeds[wy + ahead_step][k] != 0) {
-                seed_word(wy + ahead_step, k, ahead);
-                break;
-            }
-            wy += ahead_step;
-            seeds = ahead;
+// Each row of the region found, as its spans would have painted it.
+void paint_region(span_style style) {
+    const gradient_places places;
+    int painted = 0;
+    for (int row = 0; row < picture_height; ++row) {
+        const uint64_t* found = region_row(row);
+        if (found == nullptr) continue;
+        int words = region_row_words();
+        if (style == span_style::solid) {
+            paint_solid_row(word(row), found, words, clamp_colour(colour_1));
+            continue;
         }
+        for (int k = 0; k < words; ++k) {
+            for (uint64_t bits = found[k]; bits != 0; bits &= bits - 1) {
+                int x = 64 * k + std::countr_zero(bits);
+                int16_t colour = style == span_style::pattern ? pattern_colour(x, row)
+                                                              : places.colour(x, row, 0);
+                region_colours[x] = static_cast<uint8_t>(clamp_colour(colour));
+                ++painted;
+            }
+        }
+        paint_row_mask(word(row), found, words, 0, region_colours);
     }
-    return true;
+    // Without jitter each gradient pixel's four draws give 0.
+    if (style == span_style::gradient) skip_randoms(4 * painted);
+}
+
+// Row y's fillable pixels for the region search, from the row held or
+// straight from the page.
+void read_row_mask(int y, uint64_t* mask) {
+    if (row_held[y]) {
+        build_mask(fill_rows[y], mask);
+    } else {
+        read_picture_row(word(y));
+        build_mask(row_pixels, mask);
+    }
 }
 
 void start_holding_rows() {
     std::memset(row_held, 0, sizeof row_held);
     std::memset(mask_held, 0, sizeof mask_held);
     row_width = picture_width < plane_buffer_bytes ? picture_width : plane_buffer_bytes;
-    row_words = (row_width + 63) / 64;
     rows_in_use = picture_height <= fill_max_rows;
 }
 
@@ -424,18 +420,9 @@ void flood_fill(int16_t x, int16_t y) {
             }
         }
         if (fillable_count != 1) only_fillable = -1;
-        int16_t colour = clamp_colour(colour_1);
-        // One colour in replace mode: the pixels of the region are all the
-        // spans would paint, whatever order they came in.
-        if (style == span_style::solid && drv_solid_lines_sent() && colour >= 0 &&
-            row_paintable(0, word(row_width - 1), 0)) {
-            find_region(x, y);
-            for (int row = 0; row < picture_height; ++row) {
-                if (mask_held[row] && row_found[row]) {
-                    paint_row_mask(word(row), region_found[row], row_words,
-                                   static_cast<uint8_t>(colour));
-                }
-            }
+        if (region_paints_alike(style)) {
+            find_fill_region(x, y, row_width, picture_height, read_row_mask);
+            paint_region(style);
         } else {
             fill_by_masked_spans(style);
         }

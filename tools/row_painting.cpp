@@ -3,6 +3,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/words.h"
 #include "driver/display_driver.h"
@@ -85,9 +88,27 @@ void blend(uint8_t* at, T bits, T value) {
     std::memcpy(at, &old, sizeof old);
 }
 
+// Bit p of each of the 64 colours from `colours` on, pixel i in bit i.
+uint64_t colour_plane(const uint8_t* colours, int p) {
+    uint64_t bits = 0;
+#ifdef __SSE2__
+    // Bit p of each byte moved to its top, sixteen bytes a step.
+    const __m128i shift = _mm_cvtsi32_si128(7 - p);
+    for (int i = 0; i < 4; ++i) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + 16 * i));
+        auto m = static_cast<uint16_t>(_mm_movemask_epi8(_mm_sll_epi16(v, shift)));
+        bits |= uint64_t{m} << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) bits |= uint64_t{(colours[i] >> p) & 1u} << i;
+#endif
+    return bits;
+}
+
 }  // namespace
 
-void paint_row_mask(int16_t y, const uint64_t* mask, int words, uint8_t colour) {
+void paint_row_mask(int16_t y, const uint64_t* mask, int words, uint8_t colour,
+                    const uint8_t* colours) {
     int last = -1;
     for (int k = words - 1; k >= 0 && last < 0; --k)
         if (mask[k] != 0) last = 64 * k + 63 - std::countl_zero(mask[k]);
@@ -102,19 +123,28 @@ void paint_row_mask(int16_t y, const uint64_t* mask, int words, uint8_t colour) 
             if (bits == 0) continue;
             if (packed_pixels != 1) {
                 // A bit a pixel, pixel x in bit x % 8 of byte x / 8.
-                blend<uint64_t>(row + 8 * k, bits, (colour >> p) & 1u ? ~uint64_t{0} : 0);
+                uint64_t plane = colours != nullptr   ? colour_plane(colours + 64 * k, p)
+                                 : (colour >> p) & 1u ? ~uint64_t{0}
+                                                      : 0;
+                blend<uint64_t>(row + 8 * k, bits, plane);
                 continue;
             }
             for (int b = 0; b < 8; ++b) {
                 auto eight = static_cast<uint8_t>(bits >> (8 * b));
                 if (eight == 0) continue;
+                int x = 64 * k + 8 * b;
                 if (pixels_per_word == 2) {
-                    blend<uint64_t>(row + 64 * k + 8 * b, byte_spread[eight],
-                                    uint64_t{colour} * 0x0101010101010101u);
-                } else {
-                    blend<uint32_t>(row + 32 * k + 4 * b,
-                                    static_cast<uint32_t>(nibble_spread[eight]),
+                    uint64_t value = uint64_t{colour} * 0x0101010101010101u;
+                    if (colours != nullptr) std::memcpy(&value, colours + x, sizeof value);
+                    blend<uint64_t>(row + x, byte_spread[eight], value);
+                } else if (colours == nullptr) {
+                    blend<uint32_t>(row + x / 2, static_cast<uint32_t>(nibble_spread[eight]),
                                     (colour & 0xFu) * 0x11111111u);
+                } else {
+                    uint32_t value = 0;
+                    for (int i = 0; i < 8; ++i) value |= (colours[x + i] & 0xFu) << (4 * i);
+                    blend<uint32_t>(row + x / 2, static_cast<uint32_t>(nibble_spread[eight]),
+                                    value);
                 }
             }
         }

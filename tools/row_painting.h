@@ -22,6 +22,9 @@ bool row_paintable(int16_t x_left, int16_t x_right, int16_t y);
 void paint_span_colours(int16_t x_left, int16_t y, int count);
 
 // The pixels of row y whose bits are set in `mask` (pixel x is bit x % 64
-// of word x / 64, `words` words), all in `colour`, one the display has: as
-// a solid line over each of their runs in replace mode leaves them.
-void paint_row_mask(int16_t y, const uint64_t* mask, int words, uint8_t colour);
+// of word x / 64, `words` words), all in `colour`, or each pixel x in
+// colours[x] when `colours` is given (2048 of them), colours the display
+// has: as a plot each, or a solid line over each run, in replace mode
+// leaves them.
+void paint_row_mask(int16_t y, const uint64_t* mask, int words, uint8_t colour,
+                    const uint8_t* colours = nullptr);

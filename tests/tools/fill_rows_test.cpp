@@ -328,7 +328,8 @@ protected:
         drawing_flags = c.flags;
         gradient = c.gradient;
         gradient_jitter = c.jitter;
-        colour_1 = int16_t(colour_count > 4 ? 4 : colour_count - 1);
+        // A colour of many bits, the top one of a pixel among them.
+        colour_1 = int16_t(colour_count > 4 ? colour_count - 3 : colour_count - 1);
         colour_2 = int16_t(colour_count > 6 ? 6 : 1);
         fill_by_spans_only(plain);
         seed_random(77);

@@ -196,7 +196,7 @@ TEST_F(flood_fill_test, PatternIsTiledFromThePictureOrigin) {
 
 TEST_F(flood_fill_test, AKeyStopsTheFillAndStaysForTheNextPoll) {
     drawing_flags = flag_fill_pattern;
-    click_fill(300, 240, 2, {wait_polls(5000), type_key(bios_key('q', 0x10))});
+    click_fill(300, 240, 2, {wait_polls(3), type_key(bios_key('q', 0x10))});
     EXPECT_GT(with_colour(0).size(), 0u);
     EXPECT_TRUE(!bios_buffer_empty() || (key_pending == 1 && key_code == 'q'));
 }
