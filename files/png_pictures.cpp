@@ -12,6 +12,7 @@
 #include "files/picture_stream.h"
 #include "files/picture_writer.h"
 #include "files/targa_palettes.h"
+#include "files/targa_row_indexes.h"
 #include "menu/message_box.h"
 #include "platform/png_codec.h"
 
@@ -145,18 +146,15 @@ int16_t read_png_picture(const uint8_t* data, size_t size, rect& area, const cha
         colours = 256;
         palette_bytes(cmap, colours);
         std::copy(kept, kept + 256, palette);
+        const targa_row_indexes mapping(palette_mode);
         for (int row = 0; row < h; ++row) {
-            const auto y = static_cast<int16_t>(h - 1 - row);
-            for (int x = 0; x < w; ++x) {
-                const size_t i = static_cast<size_t>(row) * w + x;
-                const uint8_t* p = png.pixels.data() + 4 * i;
-                if (stamp && p[3] < 128) {
-                    indexes[i] = 0;
-                    continue;
-                }
-                indexes[i] = static_cast<uint8_t>(
-                    targa_pixel_index(palette_mode, p[0], p[1], p[2], static_cast<int16_t>(x), y));
-            }
+            const size_t at = static_cast<size_t>(row) * w;
+            const uint8_t* p = png.pixels.data() + 4 * at;
+            uint8_t* out = indexes.data() + at;
+            mapping.map(rgb_run{p, 4, 0, 1, 2}, w, 0, h - 1 - row, out);
+            if (stamp)
+                for (int x = 0; x < w; ++x)
+                    if (p[4 * x + 3] < 128) out[x] = 0;
         }
     }
     png.pixels = {};

@@ -1,6 +1,9 @@
 #include "files/targa_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "core/input.h"
 #include "core/palette.h"
@@ -10,6 +13,7 @@
 #include "files/picture_writer.h"
 #include "files/targa_format.h"
 #include "files/targa_palettes.h"
+#include "files/targa_row_indexes.h"
 #include "menu/message_box.h"
 #include "platform/dos/dos_stream.h"
 #include "tools/brush_state.h"
@@ -18,7 +22,8 @@
 
 namespace {
 
-// The pixel stream of one file: uncoded, or through the packet state.
+// The pixels of one file as stored, a row at a time: uncoded, or through
+// the packet state.
 struct targa_pixels {
     byte_source& source;
     int bytes_per_pixel = 3;
@@ -26,43 +31,54 @@ struct targa_pixels {
     int packet_left = 0;
     bool packet_is_run = false;
     uint8_t value[4] = {};
-    int red = 0, green = 0, blue = 0;
 
     bool read_value() {
         return source.read(value, static_cast<size_t>(bytes_per_pixel)) ==
                static_cast<size_t>(bytes_per_pixel);
     }
 
+    // Up to `count` pixels into `out`, as stored; the number that came whole.
     // A packet may run on past the end of a row: files that keep their
     // packets within rows read the same either way.
-    bool next() {
-        if (coded) {
+    int read(uint8_t* out, int count) {
+        const size_t size = static_cast<size_t>(bytes_per_pixel);
+        if (!coded)
+            return static_cast<int>(source.read(out, size * static_cast<size_t>(count)) / size);
+        int done = 0;
+        while (done < count) {
             if (packet_left == 0) {
                 uint8_t packet = 0;
-                if (source.read(&packet, 1) != 1) return false;
+                if (source.read(&packet, 1) != 1) return done;
                 packet_left = (packet & 0x7F) + 1;
                 packet_is_run = (packet & 0x80) != 0;
-                if (packet_is_run && !read_value()) return false;
+                if (packet_is_run && !read_value()) return done;
             }
-            --packet_left;
-            if (!packet_is_run && !read_value()) return false;
-        } else if (!read_value()) {
-            return false;
+            const int n = std::min(packet_left, count - done);
+            uint8_t* at = out + size * static_cast<size_t>(done);
+            if (packet_is_run) {
+                for (int k = 0; k < n; ++k)
+                    std::memcpy(at + size * static_cast<size_t>(k), value, size);
+            } else {
+                const size_t got = source.read(at, size * static_cast<size_t>(n)) / size;
+                if (got < static_cast<size_t>(n)) return done + static_cast<int>(got);
+            }
+            packet_left -= n;
+            done += n;
         }
-        if (bytes_per_pixel == 2) {
-            const unsigned v = get_le16(value);
-            const int r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-            red = r * 8 + r / 4;
-            green = g * 8 + g / 4;
-            blue = b * 8 + b / 4;
-        } else {
-            blue = value[0];
-            green = value[1];
-            red = value[2];
-        }
-        return true;
+        return done;
     }
 };
+
+// 15- and 16-bit pixels widened to blue, green and red bytes.
+void widen_words(const uint8_t* words, int count, uint8_t* out) {
+    for (int k = 0; k < count; ++k, words += 2, out += 3) {
+        const unsigned v = get_le16(words);
+        const int r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+        out[0] = static_cast<uint8_t>(b * 8 + b / 4);
+        out[1] = static_cast<uint8_t>(g * 8 + g / 4);
+        out[2] = static_cast<uint8_t>(r * 8 + r / 4);
+    }
+}
 
 int bytes_for_bits(int bits) {
     switch (bits) {
@@ -76,6 +92,92 @@ int bytes_for_bits(int bits) {
         default:
             return 0;
     }
+}
+
+// Picture columns left to right - 1 of row y, inside the picture, from the
+// run's pixels: written as row data where the layout allows, else a plot
+// each.
+void paint_run(const targa_row_indexes& indexes, rgb_run run, int left, int right, int16_t y) {
+    uint8_t colours[plane_buffer_bytes];
+    if (row_paintable(static_cast<int16_t>(left), static_cast<int16_t>(right - 1), y)) {
+        indexes.map(run, right - left, left, y, colours);
+        paint_span_indexes(static_cast<int16_t>(left), y, right - left, colours);
+        return;
+    }
+    for (int x = left; x < right; x += plane_buffer_bytes) {
+        const int count = std::min(plane_buffer_bytes, right - x);
+        indexes.map(run, count, x, y, colours);
+        run.first += run.step * count;
+        for (int k = 0; k < count; ++k) {
+            drv_set_colour(colours[k]);
+            drv_plot(static_cast<int16_t>(x + k), y);
+        }
+    }
+}
+
+// The pixels of one file row that have been read, `read` of them in the
+// file's order: file pixel k is column k, or w - 1 - k right to left.
+struct file_row {
+    const uint8_t* pixels;
+    int size;  // bytes a pixel: blue, green, red first
+    int w;
+    bool right_to_left;
+    int read;
+    // The columns read, first to end - 1.
+    int first() const { return right_to_left ? w - read : 0; }
+    int end() const { return right_to_left ? w : read; }
+    // The one read last, whose colour the driver keeps.
+    int last() const { return right_to_left ? first() : end() - 1; }
+    // From column c rightwards.
+    rgb_run from(int c) const {
+        const int k = right_to_left ? w - 1 - c : c;
+        return rgb_run{pixels + static_cast<ptrdiff_t>(k) * size, right_to_left ? -size : size};
+    }
+    int16_t index(int16_t mode, int c, int16_t x, int16_t y) const {
+        const uint8_t* p = from(c).first;
+        return targa_pixel_index(mode, p[2], p[1], p[0], x, y);
+    }
+};
+
+// A row at the origin's column, each pixel to one picture pixel.
+void paint_row(const targa_row_indexes& indexes, const file_row& row, int16_t origin_x, int16_t y) {
+    const int16_t mode = indexes.mode();
+    const int x0 = origin_x + row.first(), x1 = origin_x + row.end();
+    if (x1 - 1 <= INT16_MAX) {
+        const int left = std::max(x0, 0), right = std::min<int>(x1, picture_width);
+        if (left < right && y >= 0 && y < picture_height)
+            paint_run(indexes, row.from(left - origin_x), left, right, y);
+    } else {
+        // Columns past the 16-bit coordinates wrap as their plots do.
+        for (int c = row.first(); c < row.end(); ++c) {
+            const int16_t x = static_cast<int16_t>(origin_x + c);
+            drv_set_colour(row.index(mode, c, x, y));
+            drv_plot(x, y);
+        }
+    }
+    drv_set_colour(row.index(mode, row.last(), static_cast<int16_t>(origin_x + row.last()), y));
+}
+
+// File row r scaled by num / den: each pixel to its block, the picture
+// columns x0 to x1 - 1 of the rows y0 to y1 - 1, each block pixel
+// dithered at its own place.
+void paint_scaled_row(const targa_row_indexes& indexes, const file_row& row, int r, int32_t num,
+                      int32_t den, const std::vector<int>& column_at,
+                      std::vector<uint8_t>& gathered) {
+    const int32_t y0 = r * num / den, y1 = (r + 1) * num / den;
+    const int32_t x0 = row.first() * num / den, x1 = row.end() * num / den;
+    if (y0 >= y1 || x0 >= x1) return;
+    for (int32_t x = x0; x < x1; ++x)
+        std::memcpy(&gathered[3 * static_cast<size_t>(x)],
+                    row.from(column_at[static_cast<size_t>(x)]).first, 3);
+    const int left = std::max<int32_t>(x0, 0), right = std::min<int32_t>(x1, picture_width);
+    for (int32_t y = y0; y < y1 && y < picture_height && left < right; ++y)
+        paint_run(indexes, rgb_run{&gathered[3 * static_cast<size_t>(left)]}, left, right,
+                  static_cast<int16_t>(y));
+    // The last block of the row in the file's order, at its top right.
+    const int c = column_at[static_cast<size_t>(row.right_to_left ? x0 : x1 - 1)];
+    drv_set_colour(row.index(indexes.mode(), c, static_cast<int16_t>((c + 1) * num / den - 1),
+                             static_cast<int16_t>(y1 - 1)));
 }
 
 int16_t bad_file(const char* name) {
@@ -96,16 +198,13 @@ int16_t read_targa(byte_source& source, rect& area, const char* name) {
         if (entry == 0 || !pass_over(source, uint32_t{header.colour_map_length} * entry))
             return bad_file(name);
     }
-    targa_pixels in{source};
-    in.bytes_per_pixel = bytes_for_bits(header.bits_per_pixel);
+    const int bytes_per_pixel = bytes_for_bits(header.bits_per_pixel);
     int type = header.image_type;
-    if (type > targa_coded_offset) {
-        in.coded = true;
-        type -= targa_coded_offset;
-    }
+    const bool coded = type > targa_coded_offset;
+    if (coded) type -= targa_coded_offset;
     const int w = header.width, h = header.height;
     // An empty picture has nothing to scale or place.
-    if (in.bytes_per_pixel == 0 || type != targa_true_colour || w == 0 || h == 0)
+    if (bytes_per_pixel == 0 || type != targa_true_colour || w == 0 || h == 0)
         return bad_file(name);
 
     const bool scaled = (drawing_flags & flag_targa_fit) != 0;
@@ -141,48 +240,36 @@ int16_t read_targa(byte_source& source, rect& area, const char* name) {
     if (colour_count > 0) drv_set_palette(0, static_cast<int16_t>(colour_count - 1), palette);
     drv_set_mode(write_replace);
 
+    // Packets of a few bytes each are read from a block read ahead.
+    buffered_source ahead(source);
+    targa_pixels in{coded ? static_cast<byte_source&>(ahead) : source, bytes_per_pixel, coded};
+    const targa_row_indexes indexes(mode);
     const bool right_to_left = (header.descriptor & targa_right_to_left) != 0;
     const bool top_down = (header.descriptor & targa_top_down) != 0;
+    std::vector<uint8_t> stored(static_cast<size_t>(w) * bytes_per_pixel);
+    std::vector<uint8_t> widened(bytes_per_pixel == 2 ? static_cast<size_t>(w) * 3 : 0);
+    // Scaled, the file column whose block holds each picture column.
+    std::vector<int> column_at(scaled ? static_cast<size_t>(int32_t{w} * num / den) : 0);
+    for (int c = 0; scaled && c < w; ++c)
+        for (int32_t x = c * num / den; x < (c + 1) * num / den; ++x)
+            column_at[static_cast<size_t>(x)] = c;
+    std::vector<uint8_t> gathered(3 * column_at.size());
+
     for (int i = 0; i < h; ++i) {
         if (key_waiting()) break;
         const int r = top_down ? h - 1 - i : i;
-        const int16_t row_y = static_cast<int16_t>(origin_y + r);
-        if (!scaled && origin_x + w <= picture_width &&
-            row_paintable(origin_x, static_cast<int16_t>(origin_x + w - 1), row_y)) {
-            // A row inside the picture is written whole, as its plots leave it.
-            int j = 0;
-            for (; j < w && in.next(); ++j) {
-                const int c = right_to_left ? w - 1 - j : j;
-                span_colours[c] = targa_pixel_index(mode, in.red, in.green, in.blue,
-                                                    static_cast<int16_t>(origin_x + c), row_y);
-            }
-            const int first = right_to_left ? w - j : 0;
-            if (right_to_left) std::copy(span_colours + first, span_colours + w, span_colours);
-            paint_span_colours(static_cast<int16_t>(origin_x + first), row_y, j);
-            if (right_to_left && j > 0) drv_set_colour(span_colours[0]);
-            if (j < w) return bad_file(name);
-            continue;
+        const int got = in.read(stored.data(), w);
+        file_row row{stored.data(), bytes_per_pixel, w, right_to_left, got};
+        if (bytes_per_pixel == 2) {
+            widen_words(stored.data(), got, widened.data());
+            row.pixels = widened.data();
+            row.size = 3;
         }
-        for (int j = 0; j < w; ++j) {
-            const int c = right_to_left ? w - 1 - j : j;
-            if (!in.next()) return bad_file(name);
-            if (scaled) {
-                const int32_t bx0 = c * num / den, bx1 = (c + 1) * num / den;
-                const int32_t by0 = r * num / den, by1 = (r + 1) * num / den;
-                for (int32_t y = by0; y < by1; ++y) {
-                    for (int32_t x = bx0; x < bx1; ++x) {
-                        const int16_t px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
-                        drv_set_colour(targa_pixel_index(mode, in.red, in.green, in.blue, px, py));
-                        drv_plot(px, py);
-                    }
-                }
-            } else {
-                const int16_t px = static_cast<int16_t>(origin_x + c);
-                const int16_t py = static_cast<int16_t>(origin_y + r);
-                drv_set_colour(targa_pixel_index(mode, in.red, in.green, in.blue, px, py));
-                drv_plot(px, py);
-            }
-        }
+        if (got > 0 && !scaled)
+            paint_row(indexes, row, origin_x, static_cast<int16_t>(origin_y + r));
+        else if (got > 0)
+            paint_scaled_row(indexes, row, r, num, den, column_at, gathered);
+        if (got < w) return bad_file(name);
     }
     return 0;
 }

@@ -18,6 +18,50 @@ bool row_paintable(int16_t x_left, int16_t x_right, int16_t y) {
            y < picture_height && layout && drv_mode_sent() == write_replace;
 }
 
+namespace {
+
+// Colours 0 .. count - 1 from `colour` written into row y from x_left on,
+// as row data: the row read back and written again with the pixels
+// changed. A colour beyond the display's is its last, as clamp_colour
+// gives it.
+template <typename colour_type>
+void write_span(int16_t x_left, int16_t y, int count, const colour_type* colour) {
+    int16_t last = word(x_left + count - 1);
+    int planes = packed_pixels == 1 ? 1 : plane_count;
+    uint8_t* row = plane_buffers[0];
+    // Held here: a byte stored into the row could be the colour count for
+    // all the compiler knows.
+    const int16_t top = static_cast<int16_t>(colour_count - 1);
+    auto clamped = [top](int16_t c) { return c > top ? top : c; };
+    for (int p = 0; p < planes; ++p) {
+        drv_read_row(0, y, last, y, word(p), row, plane_buffer_bytes);
+        if (packed_pixels == 1 && pixels_per_word == 2) {
+            uint8_t* out = row + x_left;
+            if (sizeof(colour_type) == 1 && top >= 255)
+                std::memcpy(out, colour, static_cast<size_t>(count));
+            else
+                for (int i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(clamped(colour[i]));
+        } else if (packed_pixels == 1) {
+            // Four pixels a word, the leftmost in the lowest nibble.
+            for (int i = 0; i < count; ++i) {
+                int x = x_left + i, at = x / 4 * 2 + x % 4 / 2, shift = x % 2 * 4;
+                unsigned v = static_cast<uint16_t>(clamped(colour[i]));
+                row[at] = static_cast<uint8_t>((row[at] & ~(0xFu << shift)) | (v & 0xFu) << shift);
+            }
+        } else {
+            // Sixteen pixels a word, the leftmost in bit 0.
+            for (int i = 0; i < count; ++i) {
+                int x = x_left + i, at = x / 16 * 2 + x % 16 / 8;
+                unsigned v = static_cast<uint16_t>(clamped(colour[i])), bit = 1u << (x % 8);
+                row[at] = static_cast<uint8_t>((v >> p) & 1u ? row[at] | bit : row[at] & ~bit);
+            }
+        }
+        drv_write_row(0, y, last, y, word(p), row, plane_buffer_bytes);
+    }
+}
+
+}  // namespace
+
 // Pixels x_left .. x_left + count - 1 of row y in span_colours, as a plot
 // each in replace mode leaves them: the row read back and written again
 // with the pixels changed, or when a colour is one the row data cannot
@@ -33,33 +77,14 @@ void paint_span_colours(int16_t x_left, int16_t y, int count) {
         }
         return;
     }
-    int16_t last = word(x_left + count - 1);
-    int planes = packed_pixels == 1 ? 1 : plane_count;
-    uint8_t* row = plane_buffers[0];
-    const int16_t* colour = span_colours;
-    for (int p = 0; p < planes; ++p) {
-        drv_read_row(0, y, last, y, word(p), row, plane_buffer_bytes);
-        if (packed_pixels == 1 && pixels_per_word == 2) {
-            for (int i = 0; i < count; ++i)
-                row[x_left + i] = static_cast<uint8_t>(clamp_colour(colour[i]));
-        } else if (packed_pixels == 1) {
-            // Four pixels a word, the leftmost in the lowest nibble.
-            for (int i = 0; i < count; ++i) {
-                int x = x_left + i, at = x / 4 * 2 + x % 4 / 2, shift = x % 2 * 4;
-                unsigned v = static_cast<uint16_t>(clamp_colour(colour[i]));
-                row[at] = static_cast<uint8_t>((row[at] & ~(0xFu << shift)) | (v & 0xFu) << shift);
-            }
-        } else {
-            // Sixteen pixels a word, the leftmost in bit 0.
-            for (int i = 0; i < count; ++i) {
-                int x = x_left + i, at = x / 16 * 2 + x % 16 / 8;
-                unsigned v = static_cast<uint16_t>(clamp_colour(colour[i])), bit = 1u << (x % 8);
-                row[at] = static_cast<uint8_t>((v >> p) & 1u ? row[at] | bit : row[at] & ~bit);
-            }
-        }
-        drv_write_row(0, y, last, y, word(p), row, plane_buffer_bytes);
-    }
+    write_span(x_left, y, count, span_colours);
     drv_set_colour(span_colours[count - 1]);
+}
+
+void paint_span_indexes(int16_t x_left, int16_t y, int count, const uint8_t* colours) {
+    if (count <= 0) return;
+    write_span(x_left, y, count, colours);
+    drv_set_colour(colours[count - 1]);
 }
 
 namespace {

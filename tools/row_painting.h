@@ -28,3 +28,7 @@ void paint_span_colours(int16_t x_left, int16_t y, int count);
 // leaves them.
 void paint_row_mask(int16_t y, const uint64_t* mask, int words, uint8_t colour,
                     const uint8_t* colours = nullptr);
+
+// As paint_span_colours for colours 0 to 255 given as bytes, which the row
+// data always holds (those beyond the display's as its last).
+void paint_span_indexes(int16_t x_left, int16_t y, int count, const uint8_t* colours);
