@@ -97,7 +97,8 @@ int bytes_for_bits(int bits) {
 // Picture columns left to right - 1 of row y, inside the picture, from the
 // run's pixels: written as row data where the layout allows, else a plot
 // each.
-void paint_run(const targa_row_indexes& indexes, rgb_run run, int left, int right, int16_t y) {
+void paint_run(const targa_row_indexes& indexes, const rgb_run& run, int left, int right,
+               int16_t y) {
     uint8_t colours[plane_buffer_bytes];
     if (row_paintable(static_cast<int16_t>(left), static_cast<int16_t>(right - 1), y)) {
         indexes.map(run, right - left, left, y, colours);
@@ -106,8 +107,9 @@ void paint_run(const targa_row_indexes& indexes, rgb_run run, int left, int righ
     }
     for (int x = left; x < right; x += plane_buffer_bytes) {
         const int count = std::min(plane_buffer_bytes, right - x);
-        indexes.map(run, count, x, y, colours);
-        run.first += run.step * count;
+        rgb_run part = run;
+        part.first += run.step * (x - left);
+        indexes.map(part, count, x, y, colours);
         for (int k = 0; k < count; ++k) {
             drv_set_colour(colours[k]);
             drv_plot(static_cast<int16_t>(x + k), y);

@@ -38,13 +38,15 @@ struct any_layout {
 // cells are lined up, each of the eight with its own cell.
 template <typename layout, typename index, typename one_pixel>
 void each_pixel(const rgb_run& run, int count, int x, index* out, one_pixel pixel) {
-    const uint8_t* p = run.first;
+    const uint8_t* first = run.first;
     const ptrdiff_t step = layout::stride(run);
     int i = 0;
-    for (; i < count && ((x + i) & 7) != 0; ++i, p += step) out[i] = pixel(p, (x + i) & 7);
-    for (; i + 8 <= count; i += 8, p += 8 * step)
+    for (; i < count && ((x + i) & 7) != 0; ++i) out[i] = pixel(first + i * step, (x + i) & 7);
+    for (; i + 8 <= count; i += 8) {
+        const uint8_t* p = first + i * step;
         for (int k = 0; k < 8; ++k) out[i + k] = pixel(p + k * step, k);
-    for (; i < count; ++i, p += step) out[i] = pixel(p, (x + i) & 7);
+    }
+    for (; i < count; ++i) out[i] = pixel(first + i * step, (x + i) & 7);
 }
 
 }  // namespace
