@@ -13,6 +13,25 @@ bool whole_page = true;  // nothing is known before the first look
 int16_t first_row = INT16_MAX, last_row = -1;
 column_run runs[page_reach_rows];
 
+// The last lines marked: drawn again, as previews and the cursor are to be
+// taken away, they reach no further. Forgotten with the reach.
+struct line_ends {
+    int x0, y0, x1, y1;
+    bool operator==(const line_ends&) const = default;
+};
+constexpr int lines_kept = 8;
+line_ends lines_marked[lines_kept];
+int lines_known = 0, next_line = 0;
+
+bool marked_before(const line_ends& line) {
+    for (int k = 0; k < lines_known; ++k)
+        if (lines_marked[k] == line) return true;
+    lines_marked[next_line] = line;
+    next_line = (next_line + 1) % lines_kept;
+    lines_known = std::min(lines_known + 1, lines_kept);
+    return false;
+}
+
 // Widens the run of a row already inside the picture; x0 <= x1, both inside.
 void widen(int row, int x0, int x1) {
     column_run& r = runs[row];
@@ -54,6 +73,7 @@ void drv_forget_page_reach() {
     first_row = INT16_MAX;
     last_row = -1;
     whole_page = false;
+    lines_known = next_line = 0;
 }
 
 void reach_whole_page() {
@@ -75,7 +95,7 @@ void reach_rectangle(int x0, int y0, int x1, int y1) {
 }
 
 void reach_line(int x0, int y0, int x1, int y1) {
-    if (whole_page) return;
+    if (whole_page || marked_before({x0, y0, x1, y1})) return;
     if (y0 == y1) {
         reach_rectangle(x0, y0, x1, y1);
         return;

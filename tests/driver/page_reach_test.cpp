@@ -136,6 +136,41 @@ TEST_P(PageReach, LinesOfEverySlopeAreInTheirRowsRuns) {
     }
 }
 
+// A line drawn again reaches no further, but lines that share an end, and
+// a line drawn again after the reach was forgotten, are each marked.
+TEST_P(PageReach, LinesDrawnAgainAndLinesAlikeAreEachInTheirRowsRuns) {
+    start("300x200");
+    drv_set_mode(write_xor);
+    drv_set_colour(static_cast<int16_t>(colour_count - 1));
+    drv_set_pattern(0xFFFF);
+    struct line {
+        int16_t x0, y0, x1, y1;
+    };
+    const line a{10, 10, 250, 150}, b{10, 10, 250, 12}, c{10, 10, 12, 190}, d{200, 150, 250, 150};
+    // nullptr between lines: the reach is forgotten there.
+    const std::vector<std::pair<const char*, std::vector<const line*>>> sequences = {
+        {"sharing the first end", {&a, &b, &c}},
+        {"sharing the last end", {&a, &d}},
+        {"again after forgetting", {&a, nullptr, &a}},
+        {"again after forgetting and another line", {&a, &b, nullptr, &c, &a}},
+        {"again after more lines than are kept",
+         {&a, &b, &c, &d, &b, &c, &d, &b, &c, &d, nullptr, &a}},
+    };
+    for (const auto& [what, lines] : sequences) {
+        std::vector<uint8_t> before = pixels();
+        drv_forget_page_reach();
+        for (const line* l : lines) {
+            if (l == nullptr) {
+                before = pixels();
+                drv_forget_page_reach();
+                continue;
+            }
+            drv_line(l->x0, l->y0, l->x1, l->y1);
+        }
+        expect_within_reach(before, what);
+    }
+}
+
 TEST_P(PageReach, OperationsThatDoNotDrawMarkNothingAndClearingMarksTheWholePage) {
     start("67x45");
     std::vector<uint16_t> row(64);
