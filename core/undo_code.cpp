@@ -27,33 +27,29 @@ size_t sparse_bytes::piece_after(size_t k) const {
     return p;
 }
 
-uint8_t sparse_bytes::byte(size_t k) const {
-    size_t p = piece_after(k);
-    if (p == pieces_.size() || pieces_[p].at > k) return 0;
-    return data_[pieces_[p].from + (k - pieces_[p].at)];
-}
-
-size_t sparse_bytes::run_end(size_t i) const {
-    const uint8_t value = byte(i);
+size_t sparse_bytes::run_from(size_t i, size_t& p, uint8_t& value) const {
+    while (p < pieces_.size() && pieces_[p].at + pieces_[p].length <= i) ++p;
+    const bool inside = p < pieces_.size() && pieces_[p].at <= i;
+    value = inside ? data_[pieces_[p].from + (i - pieces_[p].at)] : 0;
     const uint64_t same = value * 0x0101010101010101u;
     size_t k = i;
-    for (size_t p = piece_after(i); k < size_;) {
-        if (p == pieces_.size() || pieces_[p].at > k) {
+    for (size_t q = p; k < size_;) {
+        if (q == pieces_.size() || pieces_[q].at > k) {
             // Zeros up to the next piece.
             if (value != 0) return k;
-            k = p == pieces_.size() ? size_ : pieces_[p].at;
+            k = q == pieces_.size() ? size_ : pieces_[q].at;
             continue;
         }
         // Within a piece, eight bytes at a time where they are all the same.
-        const size_t at = pieces_[p].at, end = at + pieces_[p].length;
-        const uint8_t* d = data_.data() + pieces_[p].from;
+        const size_t at = pieces_[q].at, end = at + pieces_[q].length;
+        const uint8_t* d = data_.data() + pieces_[q].from;
         for (uint64_t w = 0; k + 8 <= end; k += 8) {
             std::memcpy(&w, d + (k - at), 8);
             if (w != same) break;
         }
         while (k < end && d[k - at] == value) ++k;
         if (k < end) return k;
-        ++p;
+        ++q;
     }
     return size_;
 }
@@ -95,13 +91,14 @@ void encode_xor(const sparse_bytes& bytes, std::vector<uint8_t>& out) {
             bytes.append(literal, end, out);
         }
     };
-    while (i < n) {
-        // Runs of four or more become runs; shorter ones join the literal bytes.
-        size_t j = bytes.run_end(i);
+    // Runs of four or more become runs; shorter ones join the literal bytes.
+    for (size_t p = 0; i < n;) {
+        uint8_t value = 0;
+        size_t j = bytes.run_from(i, p, value);
         if (j - i >= 4) {
             flush(i);
             put_varint(out, (j - i) << 1 | 1);
-            out.push_back(bytes.byte(i));
+            out.push_back(value);
             literal = j;
         }
         i = j;

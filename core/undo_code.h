@@ -23,9 +23,10 @@ public:
     uint8_t* add(size_t at, size_t length);
 
     size_t size() const { return size_; }
-    uint8_t byte(size_t k) const;
-    // The end of the run of bytes equal to byte(i) that starts at i.
-    size_t run_end(size_t i) const;
+    // The run of equal bytes that starts at i: its end, and its byte. `p`
+    // is the first piece that ends after i; the coder goes forward through
+    // the string, and moves it on from one run to the next.
+    size_t run_from(size_t i, size_t& p, uint8_t& value) const;
     // Bytes from .. to - 1 onto `out`.
     void append(size_t from, size_t to, std::vector<uint8_t>& out) const;
 
