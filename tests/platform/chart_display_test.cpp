@@ -199,7 +199,10 @@ TEST_P(display_layouts, drawing_twice_in_xor_restores_the_page) {
 TEST_P(display_layouts, every_change_lies_in_the_rows_taken_after_it) {
     start({"--circles"});
     std::vector<uint8_t> saved(static_cast<size_t>(page_w) * 2 * 8);
-    const rgb_entry colours[2] = {{0x12, 0x34, 0x56}, {0x78, 0x9A, 0xBC}};
+    // The whole palette, as the wrapper reads entries first..last of it.
+    std::vector<rgb_entry> colours(256);
+    colours[4] = {0x12, 0x34, 0x56};
+    colours[5] = {0x78, 0x9A, 0xBC};
     struct operation {
         const char* name;
         std::function<void()> run;
@@ -223,7 +226,7 @@ TEST_P(display_layouts, every_change_lies_in_the_rows_taken_after_it) {
         {"rows written", [&] { drv_write_row(3, 12, 70, 8, 0, saved.data(), saved.size()); }, 8,
          12},
         {"clear", [] { drv_clear(3); }, -1, -1},
-        {"palette", [&] { drv_set_palette(4, 5, colours); }, -1, -1},
+        {"palette", [&] { drv_set_palette(4, 5, colours.data()); }, -1, -1},
         {"zoom", [] { drv_set_zoom(2); }, -1, -1},
         {"view across", [] { drv_set_view_x(5); }, -1, -1},
         {"view up", [] { drv_set_view_y(5); }, -1, -1},
@@ -255,6 +258,13 @@ TEST_P(display_layouts, every_change_lies_in_the_rows_taken_after_it) {
         const changed_rows again = chart_display_take_changed_rows();
         EXPECT_TRUE(again.first > again.last && !again.everything) << "taken twice";
     }
+    // Several drawings before the rows are taken: the rows of all of them.
+    drv_plot(7, 30);
+    drv_line(0, 3, 99, 5);
+    drv_plot(9, 20);
+    const changed_rows all = chart_display_take_changed_rows();
+    EXPECT_LE(all.first, 3);
+    EXPECT_GE(all.last, 30);
 }
 
 TEST_P(display_layouts, write_modes_combine_with_the_page) {
