@@ -19,6 +19,7 @@
 #include "files/picture_writer.h"
 #include "files/png_pictures.h"
 #include "platform/chart/chart_display.h"
+#include "platform/chart/chart_pointer.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/machine.h"
 #include "platform/screen_image.h"
@@ -86,6 +87,10 @@ void fill_picture(benchmark::State& state, const char* picture, int16_t flags, i
     range_first = 1;
     range_last = 255;
     gradient = gradient_def{0, 0, side - 1, side - 1, -1};
+    // The pointer rests on the seed, its button up: the box of colours the
+    // fill replaces is the seed's pixel alone, as after a click.
+    chart_pointer_move_to_screen(x, screen_height - 1 - y);
+    chart_pointer_set_buttons(0);
     for (auto _ : state) {
         state.PauseTiming();
         put_page(words);

@@ -41,8 +41,7 @@ bool fillable_index[256];
 int row_width = 0;
 
 // The fill's own view of each row: bit x set while pixel x is fillable, so
-// that runs are found a word at a time. A solid span clears its bits, as
-// its colour is never fillable; any other span drops the row.
+// that runs are found a word at a time; a span drops its row's view.
 constexpr int mask_words = plane_buffer_bytes / 64;
 static_assert(plane_buffer_bytes % 64 == 0);
 uint64_t fill_masks[fill_max_rows][mask_words];
@@ -133,15 +132,6 @@ int run_start(const uint64_t* mask, int x) {
         if (w != 0) return (x & ~63) + 64 - std::countl_zero(w);
         if (x < 64) return 0;
         x = (x & ~63) - 1;
-    }
-}
-
-void clear_mask_bits(uint64_t* mask, int left, int right) {
-    for (int k = left / 64; k <= right / 64; ++k) {
-        uint64_t bits = ~uint64_t{0};
-        if (k == left / 64) bits &= ~uint64_t{0} << (left % 64);
-        if (k == right / 64 && right % 64 != 63) bits &= ~(~uint64_t{0} << (right % 64 + 1));
-        mask[k] &= ~bits;
     }
 }
 
@@ -244,23 +234,9 @@ void start_holding_rows() {
     rows_in_use = picture_height <= fill_max_rows;
 }
 
-// What row y holds after fill_span painted left .. right: a solid span is
-// one line in replace mode, whose pixels read back as its colour.
-void account_for_span(int16_t left, int16_t right, int16_t y, span_style style) {
-    int16_t colour = clamp_colour(colour_1);
-    if (style == span_style::solid && drv_mode_sent() == write_replace && drv_solid_lines_sent() &&
-        colour >= 0) {
-        if (row_held[y]) {
-            std::memset(fill_rows[y] + left, colour, static_cast<size_t>(right - left + 1));
-        }
-        clear_mask_bits(fill_masks[y], left, right);
-    } else {
-        row_held[y] = false;
-        mask_held[y] = false;
-    }
-}
-
-void fill_by_masked_spans(span_style style) {
+// The fill span by span, each row's test through its mask; a span's row
+// is read again after it, as what it painted.
+void fill_by_masked_spans() {
     while (fill_stack_count > 0) {
         if (key_waiting()) break;
         int16_t px = 0, py = 0;
@@ -271,7 +247,8 @@ void fill_by_masked_spans(span_style style) {
         int left = run_start(mask, px);
         int right = next_with(mask, px, row_width, false) - 1;
         fill_span(word(left), word(right), py);
-        account_for_span(word(left), word(right), py, style);
+        row_held[py] = false;
+        mask_held[py] = false;
         seed_masked_row(left, right, py + 1);
         seed_masked_row(left, right, py - 1);
     }
@@ -424,7 +401,7 @@ void flood_fill(int16_t x, int16_t y) {
             find_fill_region(x, y, row_width, picture_height, read_row_mask);
             paint_region(style);
         } else {
-            fill_by_masked_spans(style);
+            fill_by_masked_spans();
         }
     } else if (worth_filling && style != span_style::none) {
         rows_in_use = false;
