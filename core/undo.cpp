@@ -319,7 +319,7 @@ void undo_step_end() {
     };
     static std::vector<uint16_t> rows, changed_words;
     static std::vector<changed_row> changed;
-    changed_words.clear();
+    size_t words_used = 0;  // of changed_words, which only grows
     changed.clear();
     const page_bands bands = bands_reached(s);
     if (rows.size() < bands.capacity) rows.resize(bands.capacity);
@@ -328,6 +328,9 @@ void undo_step_end() {
             const int width = w1 - w0 + 1;
             const size_t row_bytes = static_cast<size_t>(width) * 2;
             transfer(false, p, y0, y1, w0, w1, rows.data());
+            const size_t band_words = static_cast<size_t>(y1 - y0 + 1) * width;
+            if (changed_words.size() < words_used + band_words)
+                changed_words.resize(std::max(words_used + band_words, 2 * changed_words.size()));
             for (int y = y0; y <= y1; ++y) {
                 const uint16_t* now = rows.data() + static_cast<size_t>(y - y0) * width;
                 uint16_t* was = held_row(p, y) + w0;
@@ -340,9 +343,9 @@ void undo_step_end() {
                 r.word0 = std::min(r.word0, w0 + first);
                 r.word1 = std::max(r.word1, w0 + last);
                 const int n = last - first + 1;
-                changed.push_back({p, y, w0 + first, n, changed_words.size()});
-                changed_words.resize(changed_words.size() + n);
-                uint16_t* out = changed_words.data() + changed.back().from;
+                changed.push_back({p, y, w0 + first, n, words_used});
+                uint16_t* out = changed_words.data() + words_used;
+                words_used += static_cast<size_t>(n);
                 for (int k = 0; k < n; ++k)
                     out[k] = static_cast<uint16_t>(now[first + k] ^ was[first + k]);
                 std::memcpy(was + first, now + first, static_cast<size_t>(n) * 2);
@@ -367,14 +370,13 @@ void undo_step_end() {
         // word outside the rectangle differs.
         const int height = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
         const size_t plane_words = static_cast<size_t>(height) * words;
-        sparse_bytes code(plane_words * s.planes * 2, changed_words.size() * 2);
+        sparse_bytes code(plane_words * s.planes * 2,
+                          reinterpret_cast<const uint8_t*>(changed_words.data()));
         for (const changed_row& c : changed) {
             const int c0 = std::max(c.w0, r.word0), c1 = std::min(c.w0 + c.width - 1, r.word1);
             const size_t at = c.plane * plane_words + static_cast<size_t>(c.y - r.row0) * words +
                               static_cast<size_t>(c0 - r.word0);
-            const size_t bytes = static_cast<size_t>(c1 - c0 + 1) * 2;
-            std::memcpy(code.add(at * 2, bytes), changed_words.data() + c.from + (c0 - c.w0),
-                        bytes);
+            code.add(at * 2, static_cast<size_t>(c1 - c0 + 1) * 2, (c.from + (c0 - c.w0)) * 2);
         }
         encode_xor(code, r.page_code);
         r.page_code.shrink_to_fit();

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-uint8_t* sparse_bytes::add(size_t at, size_t length) {
-    pieces_.push_back({at, length, data_.size()});
-    data_.resize(data_.size() + length);
-    return data_.data() + pieces_.back().from;
-}
-
 size_t sparse_bytes::piece_after(size_t k) const {
     auto ends_by = [k](const piece& p) { return p.at + p.length <= k; };
     // The coder goes forward through the string: a few steps on from the
@@ -27,12 +21,11 @@ size_t sparse_bytes::piece_after(size_t k) const {
     return p;
 }
 
-size_t sparse_bytes::run_from(size_t i, size_t& p, uint8_t& value) const {
-    while (p < pieces_.size() && pieces_[p].at + pieces_[p].length <= i) ++p;
+size_t sparse_bytes::longer_run_from(size_t i, size_t p, uint8_t& value) const {
     const bool inside = p < pieces_.size() && pieces_[p].at <= i;
     value = inside ? data_[pieces_[p].from + (i - pieces_[p].at)] : 0;
-    const uint64_t same = value * 0x0101010101010101u;
     size_t k = i;
+    const uint64_t same = value * 0x0101010101010101u;
     for (size_t q = p; k < size_;) {
         if (q == pieces_.size() || pieces_[q].at > k) {
             // Zeros up to the next piece.
@@ -42,7 +35,7 @@ size_t sparse_bytes::run_from(size_t i, size_t& p, uint8_t& value) const {
         }
         // Within a piece, eight bytes at a time where they are all the same.
         const size_t at = pieces_[q].at, end = at + pieces_[q].length;
-        const uint8_t* d = data_.data() + pieces_[q].from;
+        const uint8_t* d = data_ + pieces_[q].from;
         for (uint64_t w = 0; k + 8 <= end; k += 8) {
             std::memcpy(&w, d + (k - at), 8);
             if (w != same) break;
@@ -64,7 +57,7 @@ void sparse_bytes::append(size_t from, size_t to, std::vector<uint8_t>& out) con
         }
         const piece& c = pieces_[p++];
         const size_t end = std::min(to, c.at + c.length);
-        const uint8_t* d = data_.data() + c.from;
+        const uint8_t* d = data_ + c.from;
         out.insert(out.end(), d + (k - c.at), d + (end - c.at));
         k = end;
     }

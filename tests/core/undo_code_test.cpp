@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,12 +51,14 @@ std::vector<uint8_t> plain_code(const std::vector<uint8_t>& s) {
 }
 
 void expect_same_code(size_t size, const std::vector<piece_at>& pieces, const std::string& what) {
-    sparse_bytes sparse(size);
-    std::vector<uint8_t> whole(size, 0);
+    std::vector<uint8_t> whole(size, 0), data;
     for (const piece_at& p : pieces) {
-        uint8_t* into = sparse.add(p.at, p.bytes.size());
-        for (size_t k = 0; k < p.bytes.size(); ++k) into[k] = whole[p.at + k] = p.bytes[k];
+        data.insert(data.end(), p.bytes.begin(), p.bytes.end());
+        std::copy(p.bytes.begin(), p.bytes.end(), whole.begin() + static_cast<long>(p.at));
     }
+    sparse_bytes sparse(size, data.data());
+    for (size_t k = 0, from = 0; k < pieces.size(); from += pieces[k++].bytes.size())
+        sparse.add(pieces[k].at, pieces[k].bytes.size(), from);
     std::vector<uint8_t> code;
     encode_xor(sparse, code);
     EXPECT_EQ(code, plain_code(whole)) << what;
