@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/palette.h"
+#include "driver/picture_row.h"
 #include "files/file_commands.h"
 #include "files/picture_loader.h"
 #include "files/png_pictures.h"
@@ -102,6 +103,9 @@ TEST_F(PngFiles, OurFilesReadByPillowGiveOurIndexesAndPalette) {
         for (int j = 0; j < colour_count; ++j)
             palette[j] = rgb_entry{static_cast<int16_t>(j), static_cast<int16_t>(255 - j),
                                    static_cast<int16_t>(j * 3 % 256)};
+        // What an earlier operation left in the row buffers past the picture
+        // is not the picture.
+        std::memset(plane_buffers, 0x5A, sizeof plane_buffers);
         ASSERT_EQ(save_png_file(c.area, "C:\\OUT.PNG"), 0);
         EXPECT_EQ(message(), "");
         const std::vector<uint8_t> file = file_bytes(dir, "OUT.PNG");
