@@ -16,6 +16,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "floor_timing.h"
+
 enum { runs = 15, radius = 10, max_lines = 100 };
 
 static int side;
@@ -25,17 +27,6 @@ static const char* targa_path;
 static int lines[max_lines][4], line_count;
 static volatile unsigned sink;
 
-static double now_ms(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-static int by_value(const void* a, const void* b) {
-    double x = *(const double*)a, y = *(const double*)b;
-    return (x > y) - (x < y);
-}
-
 static double median_ms(void (*work)(void)) {
     double t[runs];
     for (int i = 0; i < runs; ++i) {
@@ -43,8 +34,7 @@ static double median_ms(void (*work)(void)) {
         work();
         t[i] = now_ms() - start;
     }
-    qsort(t, runs, sizeof t[0], by_value);
-    return t[runs / 2];
+    return median_of(t, runs);
 }
 
 static void page_work(void) {
@@ -134,9 +124,9 @@ int main(int argc, char** argv) {
         perror(argv[3]);
         return 1;
     }
-    while (line_count < max_lines && fscanf(f, "%d %d %d %d", &lines[line_count][0],
-                                            &lines[line_count][1], &lines[line_count][2],
-                                            &lines[line_count][3]) == 4)
+    while (line_count < max_lines &&
+           fscanf(f, "%d %d %d %d", &lines[line_count][0], &lines[line_count][1],
+                  &lines[line_count][2], &lines[line_count][3]) == 4)
         ++line_count;
     fclose(f);
     page = malloc((size_t)side * side);

@@ -10,6 +10,8 @@
 #include <string.h>
 #include <time.h>
 
+#include "floor_timing.h"
+
 #define SIDE 2048
 #define RUNS 15
 #define STACK 1024
@@ -18,20 +20,8 @@ static uint8_t page[SIDE * SIDE];
 static uint8_t start[SIDE * SIDE];
 static const char* dir;
 
-static double now_ms(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-static int by_value(const void* a, const void* b) {
-    double x = *(const double*)a, y = *(const double*)b;
-    return (x > y) - (x < y);
-}
-
 static void report(const char* name, double* times) {
-    qsort(times, RUNS, sizeof *times, by_value);
-    printf("%s %.3f\n", name, times[RUNS / 2]);
+    printf("%s %.3f\n", name, median_of(times, RUNS));
 }
 
 static FILE* open_file(const char* name, const char* how) {
@@ -204,7 +194,8 @@ static void floor_lines(void) {
     for (int r = 0; r < RUNS; ++r) {
         memset(page, 0, sizeof page);
         double t0 = now_ms();
-        for (int i = 0; i + 3 < n; i += 4) brush_line(ends[i], ends[i + 1], ends[i + 2], ends[i + 3]);
+        for (int i = 0; i + 3 < n; i += 4)
+            brush_line(ends[i], ends[i + 1], ends[i + 2], ends[i + 3]);
         times[r] = now_ms() - t0;
     }
     report("disc_lines", times);
@@ -274,7 +265,8 @@ static void load_ilbm(void) {
             }
         }
         uint8_t* row = page + (size_t)r * SIDE;
-        for (int k = 0; k < SIDE / 8; ++k) transpose8((const uint8_t(*)[SIDE / 8])planes, k, row + 8 * k);
+        for (int k = 0; k < SIDE / 8; ++k)
+            transpose8((const uint8_t(*)[SIDE / 8]) planes, k, row + 8 * k);
     }
     free(data);
 }
@@ -330,7 +322,8 @@ static size_t pack(const uint8_t* s, int n, uint8_t* out) {
             continue;
         }
         int len = 1;
-        while (i + len < n && len < 126 && !(i + len + 1 < n && s[i + len] == s[i + len + 1])) ++len;
+        while (i + len < n && len < 126 && !(i + len + 1 < n && s[i + len] == s[i + len + 1]))
+            ++len;
         out[o++] = (uint8_t)-len;
         memcpy(out + o, s + i, (size_t)len);
         o += (size_t)len;
