@@ -5,6 +5,8 @@ and sends it commands over the protocol's WebSocket."""
 import base64
 import json
 import os
+import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -148,8 +150,9 @@ class Chromium:
         if os.geteuid() == 0:
             arguments.append('--no-sandbox')
         arguments.append('about:blank')
+        # A session of its own, so that its helpers can be ended with it.
         self.process = subprocess.Popen(arguments, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
         port_file = os.path.join(self.profile.name, 'DevToolsActivePort')
         end = time.monotonic() + 30
         while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
@@ -192,4 +195,16 @@ class Chromium:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-        self.profile.cleanup()
+        # Its helper processes may outlive it for a moment and still write
+        # into the profile, which then cannot be removed at once.
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        for _ in range(50):
+            try:
+                self.profile.cleanup()
+                return
+            except OSError:
+                time.sleep(0.1)
+        shutil.rmtree(self.profile.name, ignore_errors=True)
