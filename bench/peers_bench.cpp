@@ -222,7 +222,8 @@ void BM_PeerSaveNative(benchmark::State& state) {
 BENCHMARK(BM_PeerSaveNative)->Unit(benchmark::kMillisecond);
 
 // The PNG save of the plasma: the file's bytes alone, then the whole save
-// through the temporary file and its syncs.
+// through the temporary file and its syncs. (No counter: peers.sh reads the
+// results as CSV, which needs the same columns in every run.)
 void BM_PeerPngBytes(benchmark::State& state) {
     if (!start_page(state)) return;
     put_page(page_words_of("plasma.pgm"));
@@ -232,7 +233,6 @@ void BM_PeerPngBytes(benchmark::State& state) {
         if (!write_png_picture(whole, png)) state.SkipWithError("encoding failed");
         benchmark::DoNotOptimize(png.data());
     }
-    state.counters["bytes"] = static_cast<double>(png.size());
 }
 BENCHMARK(BM_PeerPngBytes)->Unit(benchmark::kMillisecond);
 
