@@ -105,7 +105,7 @@ for n in $sizes; do
     pnmquant 256 "$work/photo.ppm" 2>/dev/null >"$work/photo256.ppm"
     ppmtoilbm -fixplanes 8 "$work/photo256.ppm" >"$run/PICS/PHOTO.IFF" 2>/dev/null
     pnmtopng "$work/photo256.ppm" >"$work/photo256.png" 2>/dev/null
-    ppmtotga -rgb -norle "$work/photo.ppm" >"$run/PHOTO.TGA" 2>/dev/null
+    ppmtotga -rgb -norle <"$work/photo.ppm" >"$run/PHOTO.TGA" 2>/dev/null  # no name in its ID field
     awk -v n="$n" '$1 < n - 32' "$work/lines.txt" >"$work/lines_drawn.txt"
     "$work/peer_end_to_end_floors" "$n" "$run/PHOTO.TGA" "$work/lines_drawn.txt" >"$work/floors.txt"
     floor() { awk -v k="$1" '$1 == k { print $2 }' "$work/floors.txt"; }
@@ -160,7 +160,7 @@ for n in $sizes; do
     median_ms zp "$work/targa_base.txt" "${size[@]}"; b=$ms
     median_ms zp "$work/targa_work.txt" "${size[@]}"; z=$(minus "$ms" "$b")
     median_ms $im -size 1x1 xc:black null:; b=$ms
-    median_ms $im "$run/PHOTO.TGA" -ordered-dither o8x8,6 null:
+    median_ms $im "tga:$run/PHOTO.TGA" -ordered-dither o8x8,6 null:
     o=$(minus "$ms" "$b")
     add_row "Targa read, colour dither" "$n" "$z" "ImageMagick, ordered dither" "$o" "$(floor targa)" "$failed"
 
