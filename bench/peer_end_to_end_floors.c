@@ -16,7 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "floor_timing.h"
+#include "peer_programs.h"
 
 enum { runs = 15, radius = 10, max_lines = 100 };
 

@@ -10,7 +10,7 @@
 #include <string.h>
 #include <time.h>
 
-#include "floor_timing.h"
+#include "peer_programs.h"
 
 #define SIDE 2048
 #define RUNS 15
@@ -24,19 +24,8 @@ static void report(const char* name, double* times) {
     printf("%s %.3f\n", name, median_of(times, RUNS));
 }
 
-static FILE* open_file(const char* name, const char* how) {
-    char path[4096];
-    snprintf(path, sizeof path, "%s/%s", dir, name);
-    FILE* f = fopen(path, how);
-    if (!f) {
-        perror(path);
-        exit(1);
-    }
-    return f;
-}
-
 static void read_pgm(const char* name, uint8_t* into) {
-    FILE* f = open_file(name, "rb");
+    FILE* f = open_in(dir, name, "rb");
     int w = 0, h = 0, max = 0;
     if (fscanf(f, "P5 %d %d %d", &w, &h, &max) != 3 || w != SIDE || h != SIDE) exit(1);
     fgetc(f);
@@ -184,7 +173,7 @@ static void brush_line(int x0, int y0, int x1, int y1) {
 
 static void floor_lines(void) {
     static int ends[4 * 10000];
-    FILE* f = open_file("lines.txt", "r");
+    FILE* f = open_in(dir, "lines.txt", "r");
     int n = 0;
     while (n < 4 * 10000 && fscanf(f, "%d", &ends[n]) == 1) ++n;
     fclose(f);
@@ -204,7 +193,7 @@ static void floor_lines(void) {
 /* ---- loads: read the file, decode, put the rows in place ---- */
 
 static uint8_t* slurp(const char* name, size_t* size) {
-    FILE* f = open_file(name, "rb");
+    FILE* f = open_in(dir, name, "rb");
     fseek(f, 0, SEEK_END);
     long n = ftell(f);
     fseek(f, 0, SEEK_SET);
@@ -334,7 +323,7 @@ static size_t pack(const uint8_t* s, int n, uint8_t* out) {
 
 static void save_native(void) {
     static uint8_t code[2 + SIDE + SIDE / 2];
-    FILE* f = open_file("floor.dpi", "wb");
+    FILE* f = open_in(dir, "floor.dpi", "wb");
     static uint8_t header[56 + 768];
     fwrite(header, 1, sizeof header, f);
     for (int r = 0; r < SIDE; ++r) {

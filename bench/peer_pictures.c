@@ -17,25 +17,16 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "peer_programs.h"
+
 #define SIDE 2048
 #define LINES 10000
 
 static uint8_t pixels[SIDE * SIDE];
 static uint8_t colours[256][3];
 
-static FILE* open_in(const char* dir, const char* name) {
-    char path[4096];
-    snprintf(path, sizeof path, "%s/%s", dir, name);
-    FILE* f = fopen(path, "wb");
-    if (!f) {
-        perror(path);
-        exit(1);
-    }
-    return f;
-}
-
 static void write_pgm(const char* dir, const char* name) {
-    FILE* f = open_in(dir, name);
+    FILE* f = open_in(dir, name, "wb");
     fprintf(f, "P5\n%d %d\n255\n", SIDE, SIDE);
     fwrite(pixels, 1, sizeof pixels, f);
     fclose(f);
@@ -90,7 +81,7 @@ static void write_ilbm(const char* dir) {
             used += byterun1(plane, row_bytes, body + used);
         }
     }
-    FILE* f = open_in(dir, "plasma.iff");
+    FILE* f = open_in(dir, "plasma.iff", "wb");
     uint32_t body_len = (uint32_t)used + (used & 1);
     fwrite("FORM", 1, 4, f);
     put_be32(f, 4 + 8 + 20 + 8 + 768 + 8 + body_len);
@@ -166,14 +157,14 @@ int main(int argc, char** argv) {
             pixels[r * SIDE + c] = (uint8_t)((v + 4.0) * 255.0 / 8.0);
         }
     write_pgm(dir, "plasma.pgm");
-    FILE* f = open_in(dir, "plasma.ppm");
+    FILE* f = open_in(dir, "plasma.ppm", "wb");
     fprintf(f, "P6\n%d %d\n255\n", SIDE, SIDE);
     for (size_t i = 0; i < sizeof pixels; ++i) fwrite(colours[pixels[i]], 1, 3, f);
     fclose(f);
     write_ilbm(dir);
 
-    FILE* lines = open_in(dir, "lines.txt");
-    FILE* mvg = open_in(dir, "lines.mvg");
+    FILE* lines = open_in(dir, "lines.txt", "wb");
+    FILE* mvg = open_in(dir, "lines.mvg", "wb");
     for (int i = 0; i < LINES; ++i) {
         int x0 = next_random() % SIDE, y0 = next_random() % SIDE;
         int x1 = next_random() % SIDE, y1 = next_random() % SIDE;

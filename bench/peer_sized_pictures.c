@@ -14,17 +14,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "peer_programs.h"
+
 static int side;
 static uint8_t* pixels;
 
 static void write_pgm(const char* dir, const char* name) {
-    char path[4096];
-    snprintf(path, sizeof path, "%s/%s", dir, name);
-    FILE* f = fopen(path, "wb");
-    if (!f) {
-        perror(path);
-        exit(1);
-    }
+    FILE* f = open_in(dir, name, "wb");
     fprintf(f, "P5\n%d %d\n255\n", side, side);
     /* Picture row y is PGM row side - 1 - y. */
     for (int y = side - 1; y >= 0; --y) fwrite(pixels + (size_t)y * side, 1, (size_t)side, f);
@@ -76,13 +72,7 @@ int main(int argc, char** argv) {
     }
     write_pgm(dir, "spiral.pgm");
 
-    char path[4096];
-    snprintf(path, sizeof path, "%s/photo.ppm", dir);
-    FILE* f = fopen(path, "wb");
-    if (!f) {
-        perror(path);
-        return 1;
-    }
+    FILE* f = open_in(dir, "photo.ppm", "wb");
     fprintf(f, "P6\n%d %d\n255\n", side, side);
     for (int row = 0; row < side; ++row)
         for (int x = 0; x < side; ++x) {
@@ -93,12 +83,7 @@ int main(int argc, char** argv) {
         }
     fclose(f);
 
-    snprintf(path, sizeof path, "%s/lines.txt", dir);
-    f = fopen(path, "w");
-    if (!f) {
-        perror(path);
-        return 1;
-    }
+    f = open_in(dir, "lines.txt", "w");
     uint32_t state = 1;
     for (int i = 0; i < 100; ++i) {
         int c[4];

@@ -47,11 +47,7 @@ public:
             std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/" + name,
                                        dir.file(upper));
         }
-        install_test_machine({screen_option()});
-        dos_reset(dir.path().c_str());
-        testing::internal::CaptureStdout();
-        load_menu_file();
-        testing::internal::GetCapturedStdout();
+        load_menus_in_process(dir, {screen_option()});
     }
     void TearDown() override { release_save_buffers(); }
     std::string screen_option() const {

@@ -47,11 +47,7 @@ protected:
         std::filesystem::copy_file(std::string(ZP_SOURCE_DIR) + "/data/paint_hp.dat",
                                    dir.file("PAINT_HP.DAT"));
         // The menu tables of this process give the items' places.
-        install_test_machine({});
-        dos_reset(dir.path().c_str());
-        testing::internal::CaptureStdout();
-        load_menu_file();
-        testing::internal::GetCapturedStdout();
+        load_menus_in_process(dir);
     }
     void TearDown() override { release_save_buffers(); }
     item_place where(int16_t menu, int16_t item) const {

@@ -29,11 +29,7 @@ protected:
     void SetUp() override {
         install_data_files(dir);
         // The same tables in this process tell where the items show up.
-        install_test_machine();
-        dos_reset(dir.path().c_str());
-        testing::internal::CaptureStdout();
-        load_menu_file();
-        testing::internal::GetCapturedStdout();
+        load_menus_in_process(dir);
     }
     run_result run(const std::string& script) {
         run_result r = run_zpaint(dir.path(), {}, "key Esc\n" + script);

@@ -26,11 +26,7 @@ bool same_box(const png_picture& a, const png_picture& b) {
 TEST(QuitQuestion, TellsWhetherThereAreChangesNotSaved) {
     temporary_directory dir;
     install_data_files(dir);
-    install_test_machine();
-    dos_reset(dir.path().c_str());
-    testing::internal::CaptureStdout();
-    load_menu_file();
-    testing::internal::GetCapturedStdout();
+    load_menus_in_process(dir);
     item_place save = place_of_item(211, 699, 320, 240, 640, 480);
     const std::string save_click = "click 1 " + std::to_string((save.x0 + save.x1) / 2) + " " +
                                    std::to_string(479 - (save.y0 + save.y1) / 2) + "\nwait 5\n";

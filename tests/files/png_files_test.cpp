@@ -64,6 +64,14 @@ protected:
         rect area{0, 0, 0, 0};
         return load_picture_file(area, ("C:\\" + name).c_str(), mode);
     }
+    // A stamp loaded with colour 2 black, so that colour 0 is left out, over
+    // stamp memory marked 0xAA and a colour map not yet made.
+    void clear_for_a_stamp() {
+        drawing_flags = 0;
+        colour_2 = 0;
+        std::memset(stamp_pixels, 0xAA, sizeof stamp_pixels);
+        colour_map[0] = -1;
+    }
 };
 
 TEST(PngDither, TheThresholdsBeginAsTheFormatSays) {
@@ -303,10 +311,7 @@ TEST_F(PngFiles, TransparentPixelsOfAStampAreColourZero) {
            "from PIL import Image\nim = Image.new('RGBA', (4, 1))\n"
            "im.putdata([(255, 255, 255, 255), (255, 255, 255, 0), (255, 255, 255, 255), "
            "(0, 0, 0, 10)])\nim.save('STAMP.PNG')\n");
-    drawing_flags = 0;
-    colour_2 = 0;
-    std::memset(stamp_pixels, 0xAA, sizeof stamp_pixels);
-    colour_map[0] = -1;
+    clear_for_a_stamp();
     rect area{0, 0, 0, 0};
     ASSERT_EQ(load_picture_file(area, "C:\\STAMP.PNG", load_stamp_map), 0);
     EXPECT_EQ(area.x1 - area.x0 + 1, 4);
@@ -333,10 +338,7 @@ TEST_F(PngFiles, TransparentPaletteEntriesOfAStampAreColourZero) {
                      "im.putdata([1, 2, 3, 4, 5, 6])\n"
                      "im.save('STAMP.PNG', transparency=bytes([255, 255, 0, 127, 128, 200]))\n"),
               "0\n");
-    drawing_flags = 0;
-    colour_2 = 0;
-    std::memset(stamp_pixels, 0xAA, sizeof stamp_pixels);
-    colour_map[0] = -1;
+    clear_for_a_stamp();
     rect area{0, 0, 0, 0};
     ASSERT_EQ(load_picture_file(area, "C:\\STAMP.PNG", load_stamp_map), 0);
     ASSERT_EQ(load_picture_file(area, "C:\\STAMP.PNG", load_as_brush), 0);

@@ -9,8 +9,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "menu/menu_file.h"
 #include "menu/menu_tables.h"
+#include "platform/dos/dos_drives.h"
+#include "tests/support/test_machine.h"
+
+// The menu file of `drive_c` loaded in this process on a fresh machine of
+// these options, so that the tables tell where the items show up; what the
+// loader prints is swallowed.
+inline void load_menus_in_process(const temporary_directory& drive_c,
+                                  const std::vector<std::string>& machine = {}) {
+    install_test_machine(machine);
+    dos_reset(drive_c.path().c_str());
+    testing::internal::CaptureStdout();
+    load_menu_file();
+    testing::internal::GetCapturedStdout();
+}
 
 // An item's rectangle in picture coordinates, y up.
 struct item_place {
