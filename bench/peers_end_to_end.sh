@@ -5,8 +5,9 @@
 # need a screen of at least 528 × 330).
 # Each side is timed alike, as wall time of whole processes: the run with
 # the work minus the same run without it (zpaint: start-up, menus and the
-# picture's load; the others: start-up and the input's read), medians of
-# RUNS runs each (default 15 at 640², 9 at 1024², 7 at 2048²). A run that
+# picture's load; the others: start-up and the input's read), the two run in
+# turn RUNS times (default 15 at 640², 9 at 1024², 7 at 2048²) and the
+# median of their differences taken; CPU time is given beside. A run that
 # fails, or a zpaint run whose result is not there, stops the row: no row is
 # divided by a failed run. Floors are what
 # the work must at least touch, done in plain C on this machine
@@ -24,22 +25,22 @@ im=convert-im6.q16
 mkdir -p "$work"
 cc -O2 -o "$work/peer_sized_pictures" "$here/bench/peer_sized_pictures.c" -lm
 cc -O2 -o "$work/peer_end_to_end_floors" "$here/bench/peer_end_to_end_floors.c" -lm
+cc -O2 -o "$work/peer_work_time" "$here/bench/peer_work_time.c"
 
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; printf "%.1f", d < 0.1 ? 0.1 : d }'; }
 failed=""
-# Median wall time in milliseconds of RUNS runs of a command; a failing run
-# marks the row failed.
-median_ms() {  # result in $ms
-    local i start end
-    : >"$work/times.txt"
-    for ((i = 0; i < runs; ++i)); do
-        start=$(date +%s%N)
-        if ! "$@" >/dev/null 2>"$work/error.txt"; then
-            failed="$1 failed: $(tail -n 1 "$work/error.txt")"
-        fi
-        end=$(date +%s%N)
-        echo $(((end - start) / 1000)) >>"$work/times.txt"
-    done
-    ms=$(sort -n "$work/times.txt" | awk '{ t[NR] = $1 } END { printf "%.1f\n", t[int((NR + 1) / 2)] / 1000 }')
+# The work's cost: RUNS runs of a command without the work and of the same
+# command with it, in turn (bench/peer_work_time.c), so that the machine's
+# load falls on both alike; the medians of their differences, wall time in
+# $ms and CPU time in $cpu. A failing run marks the row failed.
+work_time() {  # folder, command without the work..., --then, command with it...
+    if "$work/peer_work_time" "$runs" "$work/error.txt" "$@" >"$work/times.txt" 2>"$work/why.txt"; then
+        read -r ms cpu <"$work/times.txt"
+        ms=$(minus "$ms" 0)
+    else
+        failed=$(tail -n 1 "$work/why.txt")
+        ms=0.1 cpu=0
+    fi
 }
 # The work of a zpaint script pair changes the page, or the row fails.
 check_work() {  # base script, work script, arguments...
@@ -56,7 +57,6 @@ check_work() {  # base script, work script, arguments...
         failed="the work changed nothing on the page"
     fi
 }
-minus() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; printf "%.1f", d < 0.1 ? 0.1 : d }'; }
 
 # zpaint in a folder of its own holding the installation and the pictures.
 run="$work/run"
@@ -67,6 +67,12 @@ zp() {  # script, arguments...
     local script="$1"
     shift
     (cd "$run" && exec "$zpaint" --headless --script="$script" "$@")
+}
+zp_time() {  # script without the work, script with it, arguments...
+    local base="$1" with="$2"
+    shift 2
+    work_time "$run" "$zpaint" --headless --script="$base" "$@" --then \
+        "$zpaint" --headless --script="$with" "$@"
 }
 
 # Menu steps, relative to the pointer at screen (320, 240), around which
@@ -85,8 +91,8 @@ disc_brush() {
 }
 
 rows=()
-add_row() {  # work, n, zpaint ms, other label, other ms, floor ms, note
-    rows+=("$1|$2|$3|$4|$5|$6|$7")
+add_row() {  # work, n, zpaint ms, its CPU ms, other label, other ms, its CPU ms, floor ms, note
+    rows+=("$1|$2|$3|$4|$5|$6|$7|$8|$9")
 }
 
 for n in $sizes; do
@@ -120,12 +126,10 @@ for n in $sizes; do
         failed=""
         args=("${size[@]}" "-R=C:\\PICS" "${picture^^}.IFFX")
         check_work "$work/fill_base.txt" "$work/fill_work.txt" "${args[@]}"
-        median_ms zp "$work/fill_base.txt" "${args[@]}"; b=$ms
-        median_ms zp "$work/fill_work.txt" "${args[@]}"; z=$(minus "$ms" "$b")
-        median_ms $im "$work/$picture.pgm" null:; b=$ms
-        median_ms $im "$work/$picture.pgm" -fill '#808080' -draw "color 1,$((n - 2)) floodfill" null:
-        o=$(minus "$ms" "$b")
-        add_row "fill of the $picture" "$n" "$z" "ImageMagick" "$o" "$floor_page" "$failed"
+        zp_time "$work/fill_base.txt" "$work/fill_work.txt" "${args[@]}"; z=$ms zc=$cpu
+        work_time . $im "$work/$picture.pgm" null: --then \
+            $im "$work/$picture.pgm" -fill '#808080' -draw "color 1,$((n - 2)) floodfill" null:
+        add_row "fill of the $picture" "$n" "$z" "$zc" "ImageMagick" "$ms" "$cpu" "$floor_page" "$failed"
     done
 
     # 100 lines with the disc brush of radius 10, each dragged and placed.
@@ -140,12 +144,11 @@ for n in $sizes; do
     done <"$work/lines.txt"
     failed=""
     check_work "$work/lines_base.txt" "$work/lines_work.txt" "${size[@]}"
-    median_ms zp "$work/lines_base.txt" "${size[@]}"; b=$ms
-    median_ms zp "$work/lines_work.txt" "${size[@]}"; z=$(minus "$ms" "$b")
-    median_ms $im -size "${n}x$n" xc:black null:; b=$ms
-    median_ms $im -size "${n}x$n" xc:black -stroke white -strokewidth 21 -draw "$mvg" null:
-    o=$(minus "$ms" "$b")
-    add_row "100 disc-brush lines, radius 10" "$n" "$z" "ImageMagick, stroke width 21" "$o" "$(floor lines)" "$failed"
+    zp_time "$work/lines_base.txt" "$work/lines_work.txt" "${size[@]}"; z=$ms zc=$cpu
+    work_time . $im -size "${n}x$n" xc:black null: --then \
+        $im -size "${n}x$n" xc:black -stroke white -strokewidth 21 -draw "$mvg" null:
+    add_row "100 disc-brush lines, radius 10" "$n" "$z" "$zc" "ImageMagick, stroke width 21" "$ms" "$cpu" \
+        "$(floor lines)" "$failed"
 
     # Targa read into the colour cube with the dither: F7, Targa, In colour.
     printf 'key Esc\nmove %s\nwait 3\n' "$(p 0 0)" >"$work/targa_base.txt"
@@ -157,12 +160,10 @@ for n in $sizes; do
     } >"$work/targa_work.txt"
     failed=""
     check_work "$work/targa_base.txt" "$work/targa_work.txt" "${size[@]}"
-    median_ms zp "$work/targa_base.txt" "${size[@]}"; b=$ms
-    median_ms zp "$work/targa_work.txt" "${size[@]}"; z=$(minus "$ms" "$b")
-    median_ms $im -size 1x1 xc:black null:; b=$ms
-    median_ms $im "tga:$run/PHOTO.TGA" -ordered-dither o8x8,6 null:
-    o=$(minus "$ms" "$b")
-    add_row "Targa read, colour dither" "$n" "$z" "ImageMagick, ordered dither" "$o" "$(floor targa)" "$failed"
+    zp_time "$work/targa_base.txt" "$work/targa_work.txt" "${size[@]}"; z=$ms zc=$cpu
+    work_time . $im -size 1x1 xc:black null: --then $im "tga:$run/PHOTO.TGA" -ordered-dither o8x8,6 null:
+    add_row "Targa read, colour dither" "$n" "$z" "$zc" "ImageMagick, ordered dither" "$ms" "$cpu" \
+        "$(floor targa)" "$failed"
 
     # PNG save of the loaded picture: F9, the name, Save PNG.
     printf 'key Esc\nmove %s\nwait 3\n' "$(p 0 0)" >"$work/png_base.txt"
@@ -174,34 +175,34 @@ for n in $sizes; do
     } >"$work/png_work.txt"
     failed=""
     args=("${size[@]}" "-R=C:\\PICS" "PHOTO.IFFX")
-    median_ms zp "$work/png_base.txt" "${args[@]}"; b=$ms
     rm -f "$run/OUT.PNG"
-    median_ms zp "$work/png_work.txt" "${args[@]}"; z=$(minus "$ms" "$b")
+    zp_time "$work/png_base.txt" "$work/png_work.txt" "${args[@]}"; z=$ms zc=$cpu
     [ -s "$run/OUT.PNG" ] || failed="zpaint wrote no PNG"
     pil=/usr/bin/python3
-    median_ms $pil -c "from PIL import Image; Image.open('$work/photo256.png').load()"; b=$ms
-    median_ms $pil -c "from PIL import Image; im = Image.open('$work/photo256.png'); im.load(); im.save('$work/pillow.png')"
-    o=$(minus "$ms" "$b")
+    work_time . $pil -c "from PIL import Image; Image.open('$work/photo256.png').load()" --then \
+        $pil -c "from PIL import Image; im = Image.open('$work/photo256.png'); im.load(); im.save('$work/pillow.png')"
+    o=$ms
     zs=$(stat -c %s "$run/OUT.PNG" 2>/dev/null || echo 0)
     ps=$(stat -c %s "$work/pillow.png" 2>/dev/null || echo 1)
-    add_row "PNG save" "$n" "$z" "Pillow" "$o" "" \
+    add_row "PNG save" "$n" "$z" "$zc" "Pillow" "$o" "$cpu" "" \
         "file $(awk -v a="$zs" -v b="$ps" 'BEGIN { printf "%.2f", a / b }') × Pillow's (target ≤ 1.25)${failed:+; $failed}"
 done
 
 cat <<'HEAD'
 
 End to end: zpaint through its headless runner and the other program, each
-the run with the work minus the same run without it (medians).
+the run with the work minus the same run without it, run in turn (medians
+of the differences; CPU time, user and system, in brackets).
 
 | Work | Size | zpaint | per pixel | Other program | Ratio (target ≤ 0.5) | Floor | × floor (target ≤ 3) | Note |
 |---|---|---|---|---|---|---|---|---|
 HEAD
 for r in "${rows[@]}"; do
-    IFS='|' read -r w n z ol o f note <<<"$r"
-    awk -v w="$w" -v n="$n" -v z="$z" -v ol="$ol" -v o="$o" -v f="$f" -v note="$note" 'BEGIN {
+    IFS='|' read -r w n z zc ol o oc f note <<<"$r"
+    awk -v w="$w" -v n="$n" -v z="$z" -v zc="$zc" -v ol="$ol" -v o="$o" -v oc="$oc" -v f="$f" -v note="$note" 'BEGIN {
         failed = note ~ /fail|changed nothing|wrote no/
         ratio = (failed || o == "") ? "" : sprintf("%.2f%s", z / o, z / o <= 0.5 ? "" : " (behind)")
         times = (failed || f == "") ? "" : sprintf("%.1f%s", z / f, z / f <= 3 ? "" : " (behind)")
-        printf "| %s | %s² | %s ms | %.1f ns | %s: %s ms | %s | %s | %s | %s |\n", w, n, z, z * 1e6 / (n * n), ol, o, ratio,
+        printf "| %s | %s² | %s ms (%s) | %.1f ns | %s: %s ms (%s) | %s | %s | %s | %s |\n", w, n, z, zc, z * 1e6 / (n * n), ol, o, oc, ratio,
             (f == "" ? "" : f " ms"), times, note }'
 done
