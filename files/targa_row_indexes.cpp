@@ -1,5 +1,7 @@
 #include "files/targa_row_indexes.h"
 
+#include <cstring>
+
 #include "driver/display_driver.h"
 #include "files/ordered_dither.h"
 #include "files/targa_palettes.h"
@@ -14,6 +16,17 @@ targa_row_indexes::targa_row_indexes(int16_t mode)
             levels_[cell][v] = static_cast<uint8_t>(a / 255 + (threshold < a % 255 ? 1 : 0));
         }
     }
+    if (mode == targa_few_greys) return;
+    // The cube's 40 + 36 r + 6 g + b, and the sixteen colours' 4 r + 2 g + b.
+    const int weights[2][3] = {{36, 6, 1}, {4, 2, 1}};
+    const int* weight = weights[mode == targa_cube ? 0 : 1];
+    const int first = mode == targa_cube ? 40 : 0;
+    parts_.reset(new uint8_t[3][64][256]);
+    for (int c = 0; c < 3; ++c)
+        for (int cell = 0; cell < 64; ++cell)
+            for (int v = 0; v < 256; ++v)
+                parts_[c][cell][v] =
+                    static_cast<uint8_t>((c == 0 ? first : 0) + weight[c] * levels_[cell][v]);
 }
 
 namespace {
@@ -44,7 +57,12 @@ void each_pixel(const rgb_run& run, int count, int x, index* out, one_pixel pixe
     for (; i < count && ((x + i) & 7) != 0; ++i) out[i] = pixel(first + i * step, (x + i) & 7);
     for (; i + 8 <= count; i += 8) {
         const uint8_t* p = first + i * step;
-        for (int k = 0; k < 8; ++k) out[i + k] = pixel(p + k * step, k);
+        // Gathered before they are stored: a byte stored through `out` could
+        // be any of the tables for all the compiler knows.
+        index eight[8];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) eight[k] = pixel(p + k * step, k);
+        std::memcpy(out + i, eight, sizeof eight);
     }
     for (; i < count; ++i) out[i] = pixel(first + i * step, (x + i) & 7);
 }
@@ -54,25 +72,33 @@ void each_pixel(const rgb_run& run, int count, int x, index* out, one_pixel pixe
 template <typename layout, typename index>
 void targa_row_indexes::map_with(const rgb_run& run, int count, int x, int y, index* out) const {
     const uint8_t(*cells)[256] = levels_ + 8 * (y & 7);
+    const int row = 8 * (y & 7);
     switch (mode_) {
-        case targa_cube:
+        case targa_cube: {
+            const uint8_t(*red)[256] = parts_[0] + row;
+            const uint8_t(*green)[256] = parts_[1] + row;
+            const uint8_t(*blue)[256] = parts_[2] + row;
             each_pixel<layout>(run, count, x, out, [&](const uint8_t* p, int cell) {
-                const uint8_t* level = cells[cell];
-                return static_cast<index>(40 + 36 * level[layout::r(p, run)] +
-                                          6 * level[layout::g(p, run)] + level[layout::b(p, run)]);
+                return static_cast<index>(red[cell][layout::r(p, run)] +
+                                          green[cell][layout::g(p, run)] +
+                                          blue[cell][layout::b(p, run)]);
             });
             break;
-        case targa_sixteen:
+        }
+        case targa_sixteen: {
+            const uint8_t(*red)[256] = parts_[0] + row;
+            const uint8_t(*green)[256] = parts_[1] + row;
+            const uint8_t(*blue)[256] = parts_[2] + row;
             each_pixel<layout>(run, count, x, out, [&](const uint8_t* p, int cell) {
-                const uint8_t* level = cells[cell];
                 const int r = layout::r(p, run), g = layout::g(p, run), b = layout::b(p, run);
                 // Dark pixels go to the half-bright colours, tripled for this pixel only.
                 if (r < 85 && g < 85 && b < 85 && half_bright_)
-                    return static_cast<index>(8 + 4 * level[3 * r] + 2 * level[3 * g] +
-                                              level[3 * b]);
-                return static_cast<index>(4 * level[r] + 2 * level[g] + level[b]);
+                    return static_cast<index>(8 + red[cell][3 * r] + green[cell][3 * g] +
+                                              blue[cell][3 * b]);
+                return static_cast<index>(red[cell][r] + green[cell][g] + blue[cell][b]);
             });
             break;
+        }
         case targa_few_greys:
             each_pixel<layout>(run, count, x, out, [&](const uint8_t* p, int cell) {
                 return static_cast<index>(

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // Where a run's components lie: pixel i's red is first[i * step + red],
 // and likewise green and blue. A negative step reads the bytes backwards.
@@ -39,4 +40,8 @@ private:
     // The level of each value in each cell of the threshold table, the
     // cell of (x mod 8, y mod 8) at 8 * (y mod 8) + x mod 8.
     uint8_t levels_[64][256];
+    // For the colour modes, the red, green and blue parts of an index (the
+    // level times its weight, the cube's first entry in red's), so that an
+    // index is three looks and two adds: [component][cell][value].
+    std::unique_ptr<uint8_t[][64][256]> parts_;
 };
