@@ -10,6 +10,8 @@
 #include <new>
 #include <thread>
 
+#include "platform/ordered_work.h"
+
 namespace {
 
 constexpr size_t window_bytes = size_t{32} << 10;
@@ -77,18 +79,6 @@ private:
     z_stream z_{};
     bool ready_ = false;
 };
-
-int threads_to_use(int asked, size_t pieces) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    (void)asked;
-    (void)pieces;
-    return 1;
-#else
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const int wanted = asked > 0 ? asked : std::max(cores, 1);
-    return static_cast<int>(std::min<size_t>(static_cast<size_t>(wanted), pieces));
-#endif
-}
 
 // The Adler-32 of two buffers one after the other from theirs: the first
 // sum grows by the second's bytes, the second by its own and by the first's
@@ -171,7 +161,7 @@ piece_deflater::piece_deflater(const uint8_t* data, size_t size, int threads) : 
     j.count = std::max<size_t>(1, (size + j.piece_bytes - 1) / j.piece_bytes);
     j.pieces.resize(j.count);
     j.piece_ready.reset(new std::condition_variable[j.count]);
-    j.threads = threads_to_use(threads, j.count);
+    j.threads = work_threads(threads, j.count);
     j.helpers.resize(static_cast<size_t>(j.threads));
     j.start(1);
 }
