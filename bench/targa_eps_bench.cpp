@@ -15,6 +15,7 @@
 #include "platform/chart/chart_display.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/machine.h"
+#include "platform/ordered_work.h"
 #include "tools/brush_state.h"
 
 namespace {
@@ -43,10 +44,12 @@ void BM_TargaRead(benchmark::State& state) {
     if (write_targa_file(targa_plain, whole, "C:\\BENCH.TGA") != 0) state.SkipWithError("failed");
     drawing_flags = static_cast<int16_t>(state.range(0));
     scroll_margin = 32767;  // no placement
+    limit_work_threads(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         rect area{};
         if (read_targa_file(area, "C:\\BENCH.TGA") != 0) state.SkipWithError("failed");
     }
+    limit_work_threads(0);
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
@@ -64,7 +67,15 @@ BENCHMARK(BM_TargaWrite)
     ->Arg(targa_half_size)
     ->Arg(targa_smoothed)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TargaRead)->Arg(0)->Arg(flag_targa_load)->Unit(benchmark::kMillisecond);
+// Reading on the threads it takes (0), and on one to four.
+BENCHMARK(BM_TargaRead)
+    ->Args({0, 0})
+    ->Args({flag_targa_load, 0})
+    ->Args({flag_targa_load, 1})
+    ->Args({flag_targa_load, 2})
+    ->Args({flag_targa_load, 3})
+    ->Args({flag_targa_load, 4})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EpsWrite)->Arg(eps_grey)->Arg(eps_colour)->Unit(benchmark::kMillisecond);
 
 }  // namespace

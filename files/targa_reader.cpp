@@ -16,6 +16,7 @@
 #include "files/targa_row_indexes.h"
 #include "menu/message_box.h"
 #include "platform/dos/dos_stream.h"
+#include "platform/ordered_work.h"
 #include "tools/brush_state.h"
 #include "tools/row_painting.h"
 #include "tools/rubber_band.h"
@@ -94,9 +95,24 @@ int bytes_for_bits(int bits) {
     }
 }
 
+// Picture columns left to right - 1 of row y in `colours`, a plot each.
+void plot_colours(const uint8_t* colours, int left, int right, int16_t y) {
+    for (int x = left; x < right; ++x) {
+        drv_set_colour(colours[x - left]);
+        drv_plot(static_cast<int16_t>(x), y);
+    }
+}
+
+// The same written as row data where the layout allows.
+void paint_colours(const uint8_t* colours, int left, int right, int16_t y) {
+    if (row_paintable(static_cast<int16_t>(left), static_cast<int16_t>(right - 1), y))
+        paint_span_indexes(static_cast<int16_t>(left), y, right - left, colours);
+    else
+        plot_colours(colours, left, right, y);
+}
+
 // Picture columns left to right - 1 of row y, inside the picture, from the
-// run's pixels: written as row data where the layout allows, else a plot
-// each.
+// run's pixels.
 void paint_run(const targa_row_indexes& indexes, const rgb_run& run, int left, int right,
                int16_t y) {
     uint8_t colours[plane_buffer_bytes];
@@ -110,10 +126,7 @@ void paint_run(const targa_row_indexes& indexes, const rgb_run& run, int left, i
         rgb_run part = run;
         part.first += run.step * (x - left);
         indexes.map(part, count, x, y, colours);
-        for (int k = 0; k < count; ++k) {
-            drv_set_colour(colours[k]);
-            drv_plot(static_cast<int16_t>(x + k), y);
-        }
+        plot_colours(colours, x, x + count, y);
     }
 }
 
@@ -141,14 +154,25 @@ struct file_row {
     }
 };
 
+// The picture columns left to right - 1 that a row at the origin's column
+// covers on row y of the picture; none (left == right) when it misses.
+struct row_span {
+    int left = 0, right = 0;
+};
+row_span span_of(const file_row& row, int16_t origin_x, int16_t y, int width, int height) {
+    const int left = std::max(origin_x + row.first(), 0);
+    const int right = std::min(origin_x + row.end(), width);
+    if (left < right && y >= 0 && y < height) return {left, right};
+    return {};
+}
+
 // A row at the origin's column, each pixel to one picture pixel.
 void paint_row(const targa_row_indexes& indexes, const file_row& row, int16_t origin_x, int16_t y) {
     const int16_t mode = indexes.mode();
-    const int x0 = origin_x + row.first(), x1 = origin_x + row.end();
-    if (x1 - 1 <= INT16_MAX) {
-        const int left = std::max(x0, 0), right = std::min<int>(x1, picture_width);
-        if (left < right && y >= 0 && y < picture_height)
-            paint_run(indexes, row.from(left - origin_x), left, right, y);
+    if (origin_x + row.end() - 1 <= INT16_MAX) {
+        const row_span span = span_of(row, origin_x, y, picture_width, picture_height);
+        if (span.left < span.right)
+            paint_run(indexes, row.from(span.left - origin_x), span.left, span.right, y);
     } else {
         // Columns past the 16-bit coordinates wrap as their plots do.
         for (int c = row.first(); c < row.end(); ++c) {
@@ -181,6 +205,141 @@ void paint_scaled_row(const targa_row_indexes& indexes, const file_row& row, int
     drv_set_colour(row.index(indexes.mode(), c, static_cast<int16_t>((c + 1) * num / den - 1),
                              static_cast<int16_t>(y1 - 1)));
 }
+
+// Enough to map the rows as fast as this thread reads and paints them.
+constexpr int mapping_threads = 3;
+
+// Rows at the origin's column, read and painted in the file's order on this
+// thread while helpers map the rows read to their colours: the rows read
+// are the rows painted, a key looked for before each row as ever, and each
+// painted once its colours are there. Rows go in groups (items) through a
+// ring of slots, each slot holding a row as stored, widened and mapped.
+class mapped_rows {
+public:
+    mapped_rows(const targa_row_indexes& indexes, int w, int h, int size, bool right_to_left,
+                bool top_down, int16_t origin_x, int16_t origin_y)
+        : indexes_(indexes),
+          w_(w),
+          h_(h),
+          size_(size),
+          right_to_left_(right_to_left),
+          top_down_(top_down),
+          origin_x_(origin_x),
+          origin_y_(origin_y),
+          width_(picture_width),
+          height_(picture_height) {
+        // Tens of thousands of pixels an item: far more work than its hand-over.
+        per_item_ = std::clamp(16384 / w, 1, 32);
+        items_ = (static_cast<size_t>(h) + per_item_ - 1) / per_item_;
+        threads_ = work_threads(mapping_threads, items_);
+        ring_items_ =
+            static_cast<int>(std::min<size_t>(items_, 2 * static_cast<size_t>(threads_) + 2));
+        ring_rows_ = ring_items_ * per_item_;
+        stored_bytes_ = static_cast<size_t>(w) * size;
+        widened_bytes_ = size == 2 ? static_cast<size_t>(w) * 3 : 0;
+        slot_bytes_ = stored_bytes_ + widened_bytes_ + static_cast<size_t>(w);
+        // Kept from read to read, so that a read finds its pages there.
+        static std::vector<uint8_t> storage;
+        if (storage.size() < slot_bytes_ * ring_rows_) storage.resize(slot_bytes_ * ring_rows_);
+        slots_ = storage.data();
+        got_.assign(static_cast<size_t>(ring_rows_), 0);
+        item_rows_.assign(static_cast<size_t>(ring_items_), 0);
+    }
+
+    // Reads the rows until the file or a row ends short (false) or a key
+    // comes (true), painting each.
+    bool read(targa_pixels& in) {
+        ordered_work work(items_, threads_, [this](size_t k) { map_item(k); });
+        size_t painted = 0, readied = 0;
+        int rows = 0;
+        bool whole = true;
+        for (; rows < h_; ++rows) {
+            if (key_waiting()) break;
+            const size_t k = static_cast<size_t>(rows / per_item_);
+            // The item whose slots this one takes is painted first.
+            while (k >= painted + static_cast<size_t>(ring_items_)) paint_item(work, painted++);
+            const int got = in.read(stored(rows), w_);
+            got_[static_cast<size_t>(rows % ring_rows_)] = got;
+            if (got < w_) {
+                whole = false;
+                if (got > 0) ++rows;
+                break;
+            }
+            if ((rows + 1) % per_item_ == 0 || rows + 1 == h_) {
+                item_rows_[k % static_cast<size_t>(ring_items_)] =
+                    rows + 1 - static_cast<int>(k) * per_item_;
+                work.ready(readied = k + 1);
+                while (painted < readied && work.done(painted)) paint_item(work, painted++);
+            }
+        }
+        if (static_cast<size_t>(rows) > readied * per_item_) {
+            item_rows_[readied % static_cast<size_t>(ring_items_)] =
+                rows - static_cast<int>(readied) * per_item_;
+            work.ready(++readied);
+        }
+        while (painted < readied) paint_item(work, painted++);
+        return whole;
+    }
+
+private:
+    uint8_t* stored(int i) const {
+        return slots_ + slot_bytes_ * static_cast<size_t>(i % ring_rows_);
+    }
+    uint8_t* colours(int i) const { return stored(i) + stored_bytes_ + widened_bytes_; }
+    int16_t y_of(int i) const {
+        return static_cast<int16_t>(origin_y_ + (top_down_ ? h_ - 1 - i : i));
+    }
+    file_row row_of(int i) const {
+        const int got = got_[static_cast<size_t>(i % ring_rows_)];
+        if (size_ == 2) return file_row{stored(i) + stored_bytes_, 3, w_, right_to_left_, got};
+        return file_row{stored(i), size_, w_, right_to_left_, got};
+    }
+    int rows_of(size_t k) const { return item_rows_[k % static_cast<size_t>(ring_items_)]; }
+
+    // On any thread: the colours of the item's rows.
+    void map_item(size_t k) const {
+        for (int j = 0; j < rows_of(k); ++j) {
+            const int i = static_cast<int>(k) * per_item_ + j;
+            if (size_ == 2)
+                widen_words(stored(i), got_[static_cast<size_t>(i % ring_rows_)],
+                            stored(i) + stored_bytes_);
+            const file_row row = row_of(i);
+            const int16_t y = y_of(i);
+            const row_span span = span_of(row, origin_x_, y, width_, height_);
+            if (span.left < span.right)
+                indexes_.map(row.from(span.left - origin_x_), span.right - span.left, span.left, y,
+                             colours(i));
+        }
+    }
+
+    // On this thread, once the item's colours are there: as paint_row.
+    void paint_item(ordered_work& work, size_t k) const {
+        work.finish(k);
+        for (int j = 0; j < rows_of(k); ++j) {
+            const int i = static_cast<int>(k) * per_item_ + j;
+            const file_row row = row_of(i);
+            const int16_t y = y_of(i);
+            const row_span span = span_of(row, origin_x_, y, width_, height_);
+            if (span.left < span.right) paint_colours(colours(i), span.left, span.right, y);
+            drv_set_colour(row.index(indexes_.mode(), row.last(),
+                                     static_cast<int16_t>(origin_x_ + row.last()), y));
+        }
+    }
+
+    const targa_row_indexes& indexes_;
+    int w_, h_, size_;
+    bool right_to_left_, top_down_;
+    int16_t origin_x_, origin_y_;
+    int width_, height_;
+    int per_item_ = 1;
+    size_t items_ = 0;
+    int threads_ = 1;
+    int ring_items_ = 1, ring_rows_ = 1;
+    size_t stored_bytes_ = 0, widened_bytes_ = 0, slot_bytes_ = 0;
+    uint8_t* slots_ = nullptr;
+    std::vector<int> got_;        // pixels read of the row in each slot
+    std::vector<int> item_rows_;  // rows read of the item in each ring place
+};
 
 int16_t bad_file(const char* name) {
     message_box(403, box_show_extra, name);
@@ -257,6 +416,11 @@ int16_t read_targa(byte_source& source, rect& area, const char* name) {
             column_at[static_cast<size_t>(x)] = c;
     std::vector<uint8_t> gathered(3 * column_at.size());
 
+    if (!scaled && origin_x + w - 1 <= INT16_MAX) {
+        mapped_rows rows(indexes, w, h, bytes_per_pixel, right_to_left, top_down, origin_x,
+                         origin_y);
+        return rows.read(in) ? 0 : bad_file(name);
+    }
     for (int i = 0; i < h; ++i) {
         if (key_waiting()) break;
         const int r = top_down ? h - 1 - i : i;

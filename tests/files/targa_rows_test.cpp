@@ -17,6 +17,7 @@
 #include "platform/bios/bios_keyboard.h"
 #include "platform/chart/chart_pointer.h"
 #include "platform/key_names.h"
+#include "platform/ordered_work.h"
 #include "tests/files/targa_fixture.h"
 #include "tools/brush_state.h"
 
@@ -386,6 +387,75 @@ TEST_F(TargaRows, ACutFileOrAKeyKeepsTheRowsReadSoFar) {
                           choose_targa_palette_mode());
             ASSERT_TRUE(read == page_words());
             while (bios_key_waiting()) bios_read_key();
+        }
+    }
+}
+
+// Files of many rows, read on helper threads in groups of rows through a
+// ring of slots that wraps many times: on one, two, three or eight
+// threads, whole, cut short in the middle of a row or stopped by a key,
+// the same page as the plain reading, and the same drawing colour left.
+TEST_F(TargaRows, ManyRowsPaintTheSamePageOnAnyNumberOfThreads) {
+    struct threads_limit {
+        explicit threads_limit(int n) { limit_work_threads(n); }
+        ~threads_limit() { limit_work_threads(0); }
+    };
+    const int w = 96, h = 700;
+    uint32_t seed = 11;
+    std::vector<uint8_t> rgb(3 * static_cast<size_t>(w) * h);
+    for (size_t k = 0; k < rgb.size(); k += 3)
+        for (int c = 0; c < 3; ++c)
+            rgb[k + c] = k % 21 < 9 && k >= 3 ? rgb[k + c - 3] : component(seed);
+    std::vector<uint8_t> five_bits = rgb;
+    for (uint8_t& v : five_bits) v = static_cast<uint8_t>((v >> 3) * 8 + (v >> 3) / 4);
+    struct many_rows {
+        const char* what;
+        int bits;
+        bool coded;
+        int descriptor;
+        size_t cut_at;     // bytes of the file kept, or all of them
+        size_t key_after;  // the byte whose read brings a key, or none
+    };
+    const size_t all = SIZE_MAX;
+    const many_rows cases[] = {
+        {"24 bits, plain, bottom up", 24, false, 0, all, all},
+        {"32 bits, coded, top down right to left", 32, true, 0x30, all, all},
+        {"16 bits, plain, right to left, cut in a row", 16, false, 0x10, 18 + 2 * (333 * w + 50),
+         all},
+        {"24 bits, plain, top down, a key in a row", 24, false, 0x20, all, 18 + 3 * (401 * w + 7)},
+    };
+    for (const many_rows& c : cases) {
+        const std::vector<uint8_t>& pixels = c.bits == 16 ? five_bits : rgb;
+        std::vector<uint8_t> file = targa_of(w, h, c.bits, c.coded, c.descriptor, pixels);
+        if (c.cut_at != all) file.resize(c.cut_at);
+        const int size = c.bits == 32 ? 4 : c.bits == 24 ? 3 : 2;
+        for (const char* layout : every_layout) {
+            start(layout);
+            drawing_flags = flag_targa_load;
+            drv_clear(1);
+            const int16_t colour_before = chart_display().colour;
+            plain_reading(w, h, c.descriptor, pixels,
+                          c.cut_at == all ? INT32_MAX : whole_pixels(file, size, c.coded),
+                          c.key_after == all
+                              ? INT32_MAX
+                              : static_cast<int>((c.key_after - 18) / (size * w)) + 1,
+                          0, 0, false, choose_targa_palette_mode());
+            const std::vector<uint16_t> plain = page_words();
+            const int16_t plain_colour = chart_display().colour;
+            for (int threads : {1, 2, 3, 8}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.what << ", " << layout << ", " << threads << " threads");
+                threads_limit limit(threads);
+                drv_clear(1);
+                chart_display_for_tests().colour = colour_before;
+                rect area{};
+                keyed_source source(file, c.key_after);
+                EXPECT_EQ(read_targa(source, area, "C:\\IN.TGA"), c.cut_at == all ? 0 : -1);
+                EXPECT_EQ(bios_key_waiting(), c.key_after != all);
+                while (bios_key_waiting()) bios_read_key();
+                ASSERT_TRUE(plain == page_words());
+                EXPECT_EQ(plain_colour, chart_display().colour);
+            }
         }
     }
 }
