@@ -33,6 +33,15 @@ void write_span(int16_t x_left, int16_t y, int count, const colour_type* colour)
     // all the compiler knows.
     const int16_t top = static_cast<int16_t>(colour_count - 1);
     auto clamped = [top](int16_t c) { return c > top ? top : c; };
+    if (packed_pixels == 1 && pixels_per_word == 2 && sizeof(colour_type) == 1 && top >= 255 &&
+        x_left % 2 == 0 && count % 2 == 0) {
+        // Whole words, all of them the span's: the colours are the row data,
+        // and nothing of the row needs reading back. (The driver only reads
+        // the buffer it is lent.)
+        drv_write_row(x_left, y, last, y, 0, const_cast<colour_type*>(colour),
+                      static_cast<size_t>(count));
+        return;
+    }
     for (int p = 0; p < planes; ++p) {
         drv_read_row(0, y, last, y, word(p), row, plane_buffer_bytes);
         if (packed_pixels == 1 && pixels_per_word == 2) {
