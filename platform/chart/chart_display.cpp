@@ -43,6 +43,91 @@ void plot(int x, int y) {
     if (inside(x, y)) display.page.combine(x, y, drawing_colour(), display.mode);
 }
 
+// Write modes on the bits of a word that a mask selects; a stipple is a
+// replace of the pixels with x + y even.
+enum class line_mode { exclusive_or, inclusive_or, replace, stipple };
+
+template <line_mode Mode>
+uint16_t apply_to_word(uint16_t w, uint16_t value, uint16_t mask) {
+    if constexpr (Mode == line_mode::exclusive_or) return static_cast<uint16_t>(w ^ (value & mask));
+    if constexpr (Mode == line_mode::inclusive_or) return static_cast<uint16_t>(w | (value & mask));
+    return static_cast<uint16_t>((w & ~mask) | (value & mask));
+}
+
+// Bresenham, both ends included; the pattern restarts at bit 15 with every
+// line, so a patterned line drawn twice in XOR cancels itself. Each pixel
+// is found from the row's first word, kept as the line steps, and its place
+// in the word: 2 (WordShift 1), 4 (2) or 16 (4, a bit of each plane) pixels
+// a word.
+template <int WordShift, line_mode Mode>
+void walk_line(int x0, int y0, int x1, int y1) {
+    chart_page& page = display.page;
+    constexpr int pixel_bits = 16 >> WordShift;
+    constexpr unsigned in_word = (1u << WordShift) - 1;
+    constexpr unsigned one_pixel = (1u << pixel_bits) - 1;
+    const unsigned width = static_cast<unsigned>(page.width()),
+                   height = static_cast<unsigned>(page.height());
+    const uint8_t colour = drawing_colour();
+    // Packed pages are one plane.
+    const int planes = WordShift == 4 ? page.bits_per_pixel() : 1;
+    uint16_t values[8];
+    for (int p = 0; p < planes; ++p)
+        values[p] = WordShift == 1      ? static_cast<uint16_t>(colour * 0x0101)
+                    : WordShift == 2    ? static_cast<uint16_t>(colour * 0x1111)
+                    : (colour >> p) & 1 ? uint16_t{0xFFFF}
+                                        : uint16_t{0};
+    const ptrdiff_t row_step = page.words_per_row();
+    const ptrdiff_t plane_step = row_step * page.height();
+    uint16_t* const words = page.row_words(0, 0);
+    ptrdiff_t row = static_cast<ptrdiff_t>(y0) * row_step;
+    uint16_t pattern = display.pattern;
+    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    const ptrdiff_t row_move = sy * row_step;
+    int err = dx + dy;
+    for (;;) {
+        if ((pattern & 0x8000) && static_cast<unsigned>(x0) < width &&
+            static_cast<unsigned>(y0) < height &&
+            (Mode != line_mode::stipple || ((x0 + y0) & 1) == 0)) {
+            uint16_t* w = words + row + (x0 >> WordShift);
+            const auto mask = static_cast<uint16_t>(
+                one_pixel << ((static_cast<unsigned>(x0) & in_word) * pixel_bits));
+            if constexpr (WordShift != 4) {
+                *w = apply_to_word<Mode>(*w, values[0], mask);
+            } else {
+                for (int p = 0; p < planes; ++p, w += plane_step)
+                    *w = apply_to_word<Mode>(*w, values[p], mask);
+            }
+        }
+        pattern = static_cast<uint16_t>((pattern << 1) | (pattern >> 15));
+        if (x0 == x1 && y0 == y1) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+            row += row_move;
+        }
+    }
+}
+
+template <int WordShift>
+void walk_line_in_mode(int x0, int y0, int x1, int y1) {
+    switch (display.mode) {
+        case mode_xor:
+            return walk_line<WordShift, line_mode::exclusive_or>(x0, y0, x1, y1);
+        case mode_or:
+            return walk_line<WordShift, line_mode::inclusive_or>(x0, y0, x1, y1);
+        case mode_disabled:
+            return walk_line<WordShift, line_mode::stipple>(x0, y0, x1, y1);
+        default:
+            return walk_line<WordShift, line_mode::replace>(x0, y0, x1, y1);
+    }
+}
+
 void query(int16_t* w) {
     const chart_page& page = display.page;
     std::fill_n(w, 16, int16_t{0});
@@ -182,25 +267,13 @@ void chart_draw_line(int x0, int y0, int x1, int y1) {
             display.page.combine_span(a, b, y0, drawing_colour(), display.mode);
         return;
     }
-    // Bresenham, both ends included; the pattern restarts at bit 15 with every
-    // line, so a patterned line drawn twice in XOR cancels itself.
-    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    unsigned bit = 15;
-    for (;;) {
-        if ((display.pattern >> bit) & 1) plot(x0, y0);
-        bit = (bit + 15) & 15;
-        if (x0 == x1 && y0 == y1) break;
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
+    switch (display.page.pixels_per_word()) {
+        case 2:
+            return walk_line_in_mode<1>(x0, y0, x1, y1);
+        case 4:
+            return walk_line_in_mode<2>(x0, y0, x1, y1);
+        default:
+            return walk_line_in_mode<4>(x0, y0, x1, y1);
     }
 }
 
