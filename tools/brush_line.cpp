@@ -69,6 +69,16 @@ void walk_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t step, Dab
 }  // namespace
 
 void brush_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t shape, int16_t step) {
+    const bool sprayed = (drawing_flags & flag_spray) && spray_density > 1;
+    if (shape == brush_disc && !sprayed && stroke_mask_usable(x0, y0, x1, y1) &&
+        stroke_mask_path_usable()) {
+        // Whole discs at both ends, outlines between: the line's points say
+        // it all.
+        walk_line(x0, y0, x1, y1, step,
+                  [](int16_t x, int16_t y, int16_t, int16_t) { stroke_mask_path_point(x, y); });
+        stroke_mask_paint_path();
+        return;
+    }
     if (shape == brush_disc && stroke_mask_usable(x0, y0, x1, y1)) {
         // In one colour and replace mode the stroke is the union of its dabs.
         walk_line(x0, y0, x1, y1, step, [](int16_t x, int16_t y, int16_t dx, int16_t dy) {

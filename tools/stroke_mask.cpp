@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <limits>
 
 #include "core/palette.h"
 #include "driver/display_driver.h"
@@ -54,8 +55,56 @@ struct row_runs {
 row_runs runs[2][2 * max_radius + 1];
 bool runs_known[2];
 
+// The whole disc's row dy as the run disc_left[r - dy] .. disc_right[r - dy]
+// (top row first, as a row of the stroke meets the discs of the line's rows
+// from below upward), and whether a line's outlines between whole discs at its ends cover
+// exactly the whole discs at every point: so when each row and column of
+// the disc is one run, its outline holds the ends of every row and column,
+// the outline lies in the disc and each row overlaps the next. (A pixel of
+// the disc about a point but not of its outline stays in the disc about the
+// next point, one step on, or is on the outline there; at the end it is in
+// the end's disc. Rows of the discs about a run of points, and runs on
+// neighbouring rows that share a point, overlap: a row of the stroke is one
+// run.)
+int16_t disc_left[2 * max_radius + 1], disc_right[2 * max_radius + 1];
+bool discs_cover_line = false;
+
+// The line's points on each row y, at y + max_reach: the leftmost and
+// rightmost, for rows path_low .. path_high.
+int16_t path_left[2 * max_reach], path_right[2 * max_reach];
+int path_low = 1, path_high = 0;
+
 bool bit_at(const uint64_t* row, int bit) {
     return (row[bit / 64] >> (bit % 64)) & 1;
+}
+
+bool discs_cover(int r) {
+    const auto& outline = shapes[0];
+    const auto& disc = shapes[1];
+    for (int row = 0; row <= 2 * r; ++row) {
+        if (runs[1][row].count != 1 || !runs_known[1]) return false;
+        const int left = runs[1][row].first[0] + r, right = runs[1][row].last[0] + r;
+        for (int bit = 0; bit <= 2 * r; ++bit)
+            if (bit_at(outline[row], bit) && !bit_at(disc[row], bit)) return false;
+        if (!bit_at(outline[row], left) || !bit_at(outline[row], right)) return false;
+        disc_left[2 * r - row] = runs[1][row].first[0];
+        disc_right[2 * r - row] = runs[1][row].last[0];
+        if (row > 0 && std::max(runs[1][row].first[0], runs[1][row - 1].first[0]) >
+                           std::min(runs[1][row].last[0], runs[1][row - 1].last[0]))
+            return false;
+    }
+    for (int column = 0; column <= 2 * r; ++column) {
+        int first = -1, last = -1, count = 0;
+        for (int row = 0; row <= 2 * r; ++row) {
+            if (!bit_at(disc[row], column)) continue;
+            if (first < 0) first = row;
+            last = row;
+            ++count;
+        }
+        if (count == 0 || count != last - first + 1) return false;
+        if (!bit_at(outline[first], column) || !bit_at(outline[last], column)) return false;
+    }
+    return true;
 }
 
 void build_shapes(int16_t r) {
@@ -92,6 +141,7 @@ void build_shapes(int16_t r) {
             for (int hi = lo; hi <= 2 * r; ++hi) window[s][lo][hi] = rows |= shapes[s][hi][0];
         }
     }
+    discs_cover_line = discs_cover(r);
 }
 
 void clear_row(int y) {
@@ -275,6 +325,71 @@ void stroke_mask_dab(int16_t x, int16_t y, bool moving) {
     if (pending.count > 0 && pending.shape == shape && pending.extend(x, y)) return;
     add_pending();
     pending = dab_run{1, shape, false, x, x, y, y};
+}
+
+bool stroke_mask_path_usable() {
+    if (brush_size != shape_radius) {
+        add_pending();
+        build_shapes(brush_size);
+    }
+    return discs_cover_line;
+}
+
+void stroke_mask_path_point(int16_t x, int16_t y) {
+    const int at = y + max_reach;
+    if (path_low > path_high) {
+        path_low = path_high = at;
+    } else if (at < path_low) {
+        path_low = at;
+    } else if (at > path_high) {
+        path_high = at;
+    } else {
+        // A row already reached: the line is on it still.
+        path_left[at] = std::min(path_left[at], x);
+        path_right[at] = std::max(path_right[at], x);
+        return;
+    }
+    path_left[at] = path_right[at] = x;
+}
+
+void stroke_mask_paint_path() {
+    const int r = shape_radius;
+    const int low = path_low - max_reach, high = path_high - max_reach;
+    const int right_edge = picture_width - 1;
+    // Rows that come out the same are painted as one rectangle.
+    int run_left = 0, run_right = -1, run_first = 0, run_last = -1;
+    auto paint_run = [&] {
+        if (run_first <= run_last)
+            drv_fill_rect(static_cast<int16_t>(run_left), static_cast<int16_t>(run_first),
+                          static_cast<int16_t>(run_right), static_cast<int16_t>(run_last));
+    };
+    for (int y = std::max(low - r, 0); y <= std::min(high + r, picture_height - 1); ++y) {
+        // The line's rows y - r .. y + r, and the disc's rows r .. -r over them.
+        const int from = std::max(y - r, low), to = std::min(y + r, high);
+        const int16_t* lefts = path_left + from + max_reach;
+        const int16_t* rights = path_right + from + max_reach;
+        const int16_t* disc_lefts = disc_left + (from - (y - r));
+        const int16_t* disc_rights = disc_right + (from - (y - r));
+        int16_t low_x = std::numeric_limits<int16_t>::max();
+        int16_t high_x = std::numeric_limits<int16_t>::min();
+        for (int k = 0; k <= to - from; ++k) {
+            low_x = std::min(low_x, static_cast<int16_t>(lefts[k] + disc_lefts[k]));
+            high_x = std::max(high_x, static_cast<int16_t>(rights[k] + disc_rights[k]));
+        }
+        const int left = std::max<int>(low_x, 0), right = std::min<int>(high_x, right_edge);
+        if (left > right) continue;
+        if (left == run_left && right == run_right && y == run_last + 1) {
+            run_last = y;
+            continue;
+        }
+        paint_run();
+        run_left = left;
+        run_right = right;
+        run_first = run_last = y;
+    }
+    paint_run();
+    path_low = 1;
+    path_high = 0;
 }
 
 void stroke_mask_paint() {

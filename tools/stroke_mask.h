@@ -16,3 +16,15 @@ void stroke_mask_dab(int16_t x, int16_t y, bool moving);
 // Paints what was gathered, each run of a row with one filled rectangle,
 // and empties the mask.
 void stroke_mask_paint();
+
+// A line walked without spray is a whole disc at each end and outlines at
+// every point between, one pixel apart. Where the brush's discs allow it
+// (stroke_mask_path_usable), those cover exactly the whole discs at every
+// point of the line, and the mask keeps only the line's points: the leftmost
+// and rightmost on each of its rows. Every row of the stroke is then one
+// run, found from the discs' rows, and painted once.
+bool stroke_mask_path_usable();
+// Adds a point of the line, walked from one end to the other.
+void stroke_mask_path_point(int16_t x, int16_t y);
+// Paints the discs at every point so far and forgets the line.
+void stroke_mask_paint_path();

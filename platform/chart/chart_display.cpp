@@ -47,58 +47,71 @@ void plot(int x, int y) {
 // replace of the pixels with x + y even.
 enum class line_mode { exclusive_or, inclusive_or, replace, stipple };
 
-template <line_mode Mode>
-uint16_t apply_to_word(uint16_t w, uint16_t value, uint16_t mask) {
-    if constexpr (Mode == line_mode::exclusive_or) return static_cast<uint16_t>(w ^ (value & mask));
-    if constexpr (Mode == line_mode::inclusive_or) return static_cast<uint16_t>(w | (value & mask));
-    return static_cast<uint16_t>((w & ~mask) | (value & mask));
-}
+// The page as a line writes it: 2 (WordShift 1), 4 (2) or 16 (4, a bit of
+// each plane) pixels a word, the drawing colour spread over a word in each
+// plane.
+template <int WordShift, line_mode Mode>
+struct line_page {
+    static constexpr int pixel_bits = 16 >> WordShift;
+    static constexpr unsigned in_word = (1u << WordShift) - 1;
+    static constexpr unsigned one_pixel = (1u << pixel_bits) - 1;
+    int width = 0, height = 0;
+    int planes = 1;  // packed pages are one plane
+    ptrdiff_t row_step = 0, plane_step = 0;
+    uint16_t* words = nullptr;
+    uint16_t values[8] = {};
+
+    explicit line_page(chart_page& page)
+        : width(page.width()),
+          height(page.height()),
+          planes(WordShift == 4 ? page.bits_per_pixel() : 1),
+          row_step(page.words_per_row()),
+          plane_step(row_step * page.height()),
+          words(page.row_words(0, 0)) {
+        const uint8_t colour = drawing_colour();
+        for (int p = 0; p < planes; ++p)
+            values[p] = WordShift == 1      ? static_cast<uint16_t>(colour * 0x0101)
+                        : WordShift == 2    ? static_cast<uint16_t>(colour * 0x1111)
+                        : (colour >> p) & 1 ? uint16_t{0xFFFF}
+                                            : uint16_t{0};
+    }
+    static uint16_t pixel_mask(int x) {
+        return static_cast<uint16_t>(one_pixel
+                                     << ((static_cast<unsigned>(x) & in_word) * pixel_bits));
+    }
+    void put(uint16_t* w, uint16_t mask) const {
+        if constexpr (WordShift != 4) {
+            *w = apply(*w, values[0], mask);
+        } else {
+            for (int p = 0; p < planes; ++p, w += plane_step) *w = apply(*w, values[p], mask);
+        }
+    }
+    static uint16_t apply(uint16_t w, uint16_t value, uint16_t mask) {
+        if constexpr (Mode == line_mode::exclusive_or)
+            return static_cast<uint16_t>(w ^ (value & mask));
+        if constexpr (Mode == line_mode::inclusive_or)
+            return static_cast<uint16_t>(w | (value & mask));
+        return static_cast<uint16_t>((w & ~mask) | (value & mask));
+    }
+};
 
 // Bresenham, both ends included; the pattern restarts at bit 15 with every
 // line, so a patterned line drawn twice in XOR cancels itself. Each pixel
-// is found from the row's first word, kept as the line steps, and its place
-// in the word: 2 (WordShift 1), 4 (2) or 16 (4, a bit of each plane) pixels
-// a word.
+// is found from the row's first word, kept as the line steps.
 template <int WordShift, line_mode Mode>
 void walk_line(int x0, int y0, int x1, int y1) {
-    chart_page& page = display.page;
-    constexpr int pixel_bits = 16 >> WordShift;
-    constexpr unsigned in_word = (1u << WordShift) - 1;
-    constexpr unsigned one_pixel = (1u << pixel_bits) - 1;
-    const unsigned width = static_cast<unsigned>(page.width()),
-                   height = static_cast<unsigned>(page.height());
-    const uint8_t colour = drawing_colour();
-    // Packed pages are one plane.
-    const int planes = WordShift == 4 ? page.bits_per_pixel() : 1;
-    uint16_t values[8];
-    for (int p = 0; p < planes; ++p)
-        values[p] = WordShift == 1      ? static_cast<uint16_t>(colour * 0x0101)
-                    : WordShift == 2    ? static_cast<uint16_t>(colour * 0x1111)
-                    : (colour >> p) & 1 ? uint16_t{0xFFFF}
-                                        : uint16_t{0};
-    const ptrdiff_t row_step = page.words_per_row();
-    const ptrdiff_t plane_step = row_step * page.height();
-    uint16_t* const words = page.row_words(0, 0);
-    ptrdiff_t row = static_cast<ptrdiff_t>(y0) * row_step;
+    const line_page<WordShift, Mode> page(display.page);
+    ptrdiff_t row = static_cast<ptrdiff_t>(y0) * page.row_step;
     uint16_t pattern = display.pattern;
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    const ptrdiff_t row_move = sy * row_step;
+    const ptrdiff_t row_move = sy * page.row_step;
     int err = dx + dy;
     for (;;) {
-        if ((pattern & 0x8000) && static_cast<unsigned>(x0) < width &&
-            static_cast<unsigned>(y0) < height &&
-            (Mode != line_mode::stipple || ((x0 + y0) & 1) == 0)) {
-            uint16_t* w = words + row + (x0 >> WordShift);
-            const auto mask = static_cast<uint16_t>(
-                one_pixel << ((static_cast<unsigned>(x0) & in_word) * pixel_bits));
-            if constexpr (WordShift != 4) {
-                *w = apply_to_word<Mode>(*w, values[0], mask);
-            } else {
-                for (int p = 0; p < planes; ++p, w += plane_step)
-                    *w = apply_to_word<Mode>(*w, values[p], mask);
-            }
-        }
+        if ((pattern & 0x8000) && static_cast<unsigned>(x0) < static_cast<unsigned>(page.width) &&
+            static_cast<unsigned>(y0) < static_cast<unsigned>(page.height) &&
+            (Mode != line_mode::stipple || ((x0 + y0) & 1) == 0))
+            page.put(page.words + row + (x0 >> WordShift), page.pixel_mask(x0));
         pattern = static_cast<uint16_t>((pattern << 1) | (pattern >> 15));
         if (x0 == x1 && y0 == y1) break;
         int e2 = 2 * err;
@@ -114,16 +127,88 @@ void walk_line(int x0, int y0, int x1, int y1) {
     }
 }
 
+// The same pixels of a solid line, with the checks taken out of the steps:
+// a line meets the page in one stretch of its steps, as x and y each only
+// ever move one way. A shallow line steps along x at every step and a steep
+// one along y, so the stretch ends where that axis leaves the page, or
+// where the other one does.
+template <int WordShift, line_mode Mode>
+void walk_solid_line(int x0, int y0, int x1, int y1) {
+    const line_page<WordShift, Mode> page(display.page);
+    const unsigned width = static_cast<unsigned>(page.width),
+                   height = static_cast<unsigned>(page.height);
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    const ptrdiff_t row_move = sy * page.row_step;
+    const int steps = std::max(dx, -dy);
+    int err = dx + dy;
+    int x = x0, y = y0, i = 0;
+    // Up to the first pixel on the page.
+    while (static_cast<unsigned>(x) >= width || static_cast<unsigned>(y) >= height) {
+        if (i == steps) return;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+        ++i;
+    }
+    ptrdiff_t row = static_cast<ptrdiff_t>(y) * page.row_step;
+    if (dx >= -dy) {
+        const int last = std::min(steps, i + (sx > 0 ? page.width - 1 - x : x));
+        for (;; ++i) {
+            page.put(page.words + row + (x >> WordShift), page.pixel_mask(x));
+            if (i == last) return;
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+                row += row_move;
+                if (static_cast<unsigned>(y) >= height) return;
+            }
+        }
+    } else {
+        const int last = std::min(steps, i + (sy > 0 ? page.height - 1 - y : y));
+        for (;; ++i) {
+            page.put(page.words + row + (x >> WordShift), page.pixel_mask(x));
+            if (i == last) return;
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+                if (static_cast<unsigned>(x) >= width) return;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+                row += row_move;
+            }
+        }
+    }
+}
+
 template <int WordShift>
 void walk_line_in_mode(int x0, int y0, int x1, int y1) {
+    const bool solid = display.pattern == 0xFFFF;
     switch (display.mode) {
         case mode_xor:
+            if (solid) return walk_solid_line<WordShift, line_mode::exclusive_or>(x0, y0, x1, y1);
             return walk_line<WordShift, line_mode::exclusive_or>(x0, y0, x1, y1);
         case mode_or:
+            if (solid) return walk_solid_line<WordShift, line_mode::inclusive_or>(x0, y0, x1, y1);
             return walk_line<WordShift, line_mode::inclusive_or>(x0, y0, x1, y1);
         case mode_disabled:
             return walk_line<WordShift, line_mode::stipple>(x0, y0, x1, y1);
         default:
+            if (solid) return walk_solid_line<WordShift, line_mode::replace>(x0, y0, x1, y1);
             return walk_line<WordShift, line_mode::replace>(x0, y0, x1, y1);
     }
 }

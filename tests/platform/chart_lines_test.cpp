@@ -96,6 +96,14 @@ std::vector<line> lines_to_draw() {
     out.push_back({-32000, 18, 32000, 19});
     out.push_back({50, -32000, 51, 32000});
     out.push_back({-100, -100, -50, -2});
+    // Lines of every length and slope, most of them part off the page.
+    uint32_t v = 12345;
+    auto next = [&v](int low, int high) {
+        v = v * 1664525u + 1013904223u;
+        return low + static_cast<int>((v >> 8) % static_cast<uint32_t>(high - low + 1));
+    };
+    for (int i = 0; i < 150; ++i)
+        out.push_back({next(-150, 250), next(-100, 140), next(-150, 250), next(-100, 140)});
     return out;
 }
 

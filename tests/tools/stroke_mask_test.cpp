@@ -138,6 +138,85 @@ TEST_F(stroke_mask_test, DabsInAnyOrderPaintTheUnionOfTheirPixels) {
     }
 }
 
+// Every pixel of the picture, bottom row first.
+std::vector<uint8_t> picture_pixels() {
+    std::vector<uint8_t> out;
+    const chart_page& page = chart_display().page;
+    for (int y = 0; y < picture_height; ++y)
+        for (int x = 0; x < picture_width; ++x) out.push_back(page.pixel(x, y));
+    return out;
+}
+
+// Unsprayed lines keep only their points: for radii the brush offers, and
+// every direction, the rows found from the discs are the union of the dabs,
+// clipped at each edge of the picture. The discs of every radius allow it.
+TEST_F(stroke_mask_test, LinesOfEachRadiusPaintTheUnionOfTheirDabs) {
+    struct line {
+        int16_t x0, y0, x1, y1;
+    };
+    const line lines[] = {
+        {320, 240, 320, 240},                        // a point
+        {320, 240, 321, 240},                        // one step
+        {320, 240, 320, 239}, {100, 100, 520, 140},  // shallow, right and up
+        {520, 400, 100, 380},                        // shallow, left and down
+        {300, 60, 340, 420},                         // steep
+        {360, 420, 330, 60},                         // steep, the other way
+        {100, 50, 500, 450},                         // diagonal
+        {-20, 470, 660, 10},                         // across all four edges
+        {5, 240, 634, 240},                          // along a row near both side edges
+        {320, 3, 320, 476},                          // down a column near the top and bottom
+    };
+    drawing_flags = 0;
+    drv_set_pattern(0xFFFF);
+    drv_set_mode(write_replace);
+    for (int radius = 0; radius <= 127; ++radius) {
+        brush_size = static_cast<int16_t>(radius);
+        ASSERT_TRUE(stroke_mask_usable(0, 0, 0, 0));
+        EXPECT_TRUE(stroke_mask_path_usable()) << "radius " << radius;
+    }
+    for (int radius : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 21, 31, 32, 33, 64, 127}) {
+        brush_size = static_cast<int16_t>(radius);
+        for (const line& l : lines) {
+            SCOPED_TRACE(::testing::Message() << "radius " << radius << ", " << l.x0 << "," << l.y0
+                                              << " to " << l.x1 << "," << l.y1);
+            auto draw = [&](int16_t mode) {
+                drv_clear(0);
+                drv_set_mode(mode);
+                drv_set_colour(255);
+                // OR: the dabs one by one; replace: only the line's points.
+                EXPECT_EQ(stroke_mask_usable(l.x0, l.y0, l.x1, l.y1), mode == write_replace);
+                brush_line(l.x0, l.y0, l.x1, l.y1, brush_disc, 2);
+                return picture_pixels();
+            };
+            const std::vector<uint8_t> dabs = draw(write_or);
+            ASSERT_EQ(draw(write_replace), dabs);
+        }
+    }
+}
+
+// A key stops the line where it stopped the dabs one by one: the end's
+// disc where the line had got to.
+TEST_F(stroke_mask_test, AKeyStopsTheLineWhereItStoppedTheDabs) {
+    brush_size = 6;
+    drawing_flags = 0;
+    drv_set_pattern(0xFFFF);
+    for (int polls : {0, 1, 2, 7, 40, 399}) {
+        SCOPED_TRACE(::testing::Message() << "a key after " << polls << " polls");
+        auto draw = [&](int16_t mode) {
+            drv_clear(0);
+            drv_set_mode(mode);
+            drv_set_colour(255);
+            bios_keyboard_reset();
+            player_.play({wait_polls(polls), type_key(bios_key('a', 0x1E))});
+            brush_line(50, 60, 600, 300, brush_disc, 2);
+            return picture_pixels();
+        };
+        const std::vector<uint8_t> dabs = draw(write_or);
+        EXPECT_EQ(draw(write_replace), dabs);
+        EXPECT_EQ(dabs[300 * picture_width + 600], 0);  // stopped short of the end
+    }
+}
+
 TEST_F(stroke_mask_test, IsLeftAsideWhereRowsWouldPaintOtherPixels) {
     brush_size = 5;
     drawing_flags = 0;
