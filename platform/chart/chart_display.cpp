@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/chart/chart_operations.h"
@@ -127,13 +128,68 @@ void walk_line(int x0, int y0, int x1, int y1) {
     }
 }
 
+// Where a solid line is on the page: a word and the pixel's bits in it,
+// moved as the line steps.
+template <int WordShift, line_mode Mode>
+struct word_cursor {
+    using page_type = line_page<WordShift, Mode>;
+    const page_type& page;
+    uint16_t* w;
+    uint32_t mask;
+    word_cursor(const page_type& p, int x, int y)
+        : page(p), w(p.words + y * p.row_step + (x >> WordShift)), mask(p.pixel_mask(x)) {}
+    void put() const { page.put(w, static_cast<uint16_t>(mask)); }
+    void step_x(int sx) {
+        if (sx == 0) return;
+        if (sx > 0) {
+            mask <<= page_type::pixel_bits;
+            if (mask > 0xFFFF) {
+                mask = page_type::one_pixel;
+                ++w;
+            }
+        } else {
+            mask >>= page_type::pixel_bits;
+            if (mask == 0) {
+                mask = page_type::one_pixel << (16 - page_type::pixel_bits);
+                --w;
+            }
+        }
+    }
+    void step_y(ptrdiff_t words) { w += words; }
+};
+
+// Pages of a byte a pixel, where byte x of a row is pixel x.
+template <line_mode Mode>
+struct byte_cursor {
+    uint8_t* p;
+    uint8_t colour;
+    byte_cursor(const line_page<1, Mode>& page, int x, int y)
+        : p(reinterpret_cast<uint8_t*>(page.words + y * page.row_step) + x),
+          colour(static_cast<uint8_t>(page.values[0])) {}
+    void put() const {
+        if constexpr (Mode == line_mode::exclusive_or)
+            *p = static_cast<uint8_t>(*p ^ colour);
+        else if constexpr (Mode == line_mode::inclusive_or)
+            *p = static_cast<uint8_t>(*p | colour);
+        else
+            *p = colour;
+    }
+    void step_x(int sx) { p += sx; }
+    void step_y(ptrdiff_t words) { p += 2 * words; }
+};
+
+template <int WordShift, line_mode Mode>
+using solid_cursor =
+    std::conditional_t<WordShift == 1 && std::endian::native == std::endian::little,
+                       byte_cursor<Mode>, word_cursor<WordShift, Mode>>;
+
 // The same pixels of a solid line, with the checks taken out of the steps:
 // a line meets the page in one stretch of its steps, as x and y each only
 // ever move one way. A shallow line steps along x at every step and a steep
 // one along y, so the stretch ends where that axis leaves the page, or
 // where the other one does.
 template <int WordShift, line_mode Mode>
-void walk_solid_line(int x0, int y0, int x1, int y1) {
+[[gnu::noinline]] void walk_solid_line(int x0, int y0, int x1, int y1) {
     const line_page<WordShift, Mode> page(display.page);
     const unsigned width = static_cast<unsigned>(page.width),
                    height = static_cast<unsigned>(page.height);
@@ -157,40 +213,33 @@ void walk_solid_line(int x0, int y0, int x1, int y1) {
         }
         ++i;
     }
-    ptrdiff_t row = static_cast<ptrdiff_t>(y) * page.row_step;
+    solid_cursor<WordShift, Mode> at(page, x, y);
+    // A shallow line keeps 2 * err >= dy, so x moves at every step, and a
+    // steep one 2 * err <= dx; the other axis moves where the term says,
+    // taken without a jump, as no guess of it holds for long.
     if (dx >= -dy) {
         const int last = std::min(steps, i + (sx > 0 ? page.width - 1 - x : x));
         for (;; ++i) {
-            page.put(page.words + row + (x >> WordShift), page.pixel_mask(x));
+            at.put();
             if (i == last) return;
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y += sy;
-                row += row_move;
-                if (static_cast<unsigned>(y) >= height) return;
-            }
+            const bool minor = 2 * err <= dx;
+            err += dy + (minor ? dx : 0);
+            at.step_x(sx);
+            y += minor ? sy : 0;
+            if (static_cast<unsigned>(y) >= height) return;
+            at.step_y(minor ? row_move : 0);
         }
     } else {
         const int last = std::min(steps, i + (sy > 0 ? page.height - 1 - y : y));
         for (;; ++i) {
-            page.put(page.words + row + (x >> WordShift), page.pixel_mask(x));
+            at.put();
             if (i == last) return;
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x += sx;
-                if (static_cast<unsigned>(x) >= width) return;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y += sy;
-                row += row_move;
-            }
+            const bool minor = 2 * err >= dy;
+            err += dx + (minor ? dy : 0);
+            at.step_y(row_move);
+            x += minor ? sx : 0;
+            if (static_cast<unsigned>(x) >= width) return;
+            at.step_x(minor ? sx : 0);
         }
     }
 }
