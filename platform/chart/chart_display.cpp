@@ -96,18 +96,40 @@ struct line_page {
     }
 };
 
-// Bresenham, both ends included; the pattern restarts at bit 15 with every
-// line, so a patterned line drawn twice in XOR cancels itself. Each pixel
-// is found from the row's first word, kept as the line steps.
+// Bresenham's steps from (x0, y0) to (x1, y1), both ends included: at each
+// step x, y or both move one pixel on.
+struct line_steps {
+    int dx, dy, sx, sy, err;
+    line_steps(int x0, int y0, int x1, int y1)
+        : dx(std::abs(x1 - x0)),
+          dy(-std::abs(y1 - y0)),
+          sx(x0 < x1 ? 1 : -1),
+          sy(y0 < y1 ? 1 : -1),
+          err(dx + dy) {}
+    // One step on from (x, y); whether y moved.
+    bool step(int& x, int& y) {
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 > dx) return false;
+        err += dx;
+        y += sy;
+        return true;
+    }
+};
+
+// The pattern restarts at bit 15 with every line, so a patterned line drawn
+// twice in XOR cancels itself. Each pixel is found from the row's first
+// word, kept as the line steps.
 template <int WordShift, line_mode Mode>
 void walk_line(int x0, int y0, int x1, int y1) {
     const line_page<WordShift, Mode> page(display.page);
     ptrdiff_t row = static_cast<ptrdiff_t>(y0) * page.row_step;
     uint16_t pattern = display.pattern;
-    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    const ptrdiff_t row_move = sy * page.row_step;
-    int err = dx + dy;
+    line_steps line(x0, y0, x1, y1);
+    const ptrdiff_t row_move = line.sy * page.row_step;
     for (;;) {
         if ((pattern & 0x8000) && static_cast<unsigned>(x0) < static_cast<unsigned>(page.width) &&
             static_cast<unsigned>(y0) < static_cast<unsigned>(page.height) &&
@@ -115,16 +137,7 @@ void walk_line(int x0, int y0, int x1, int y1) {
             page.put(page.words + row + (x0 >> WordShift), page.pixel_mask(x0));
         pattern = static_cast<uint16_t>((pattern << 1) | (pattern >> 15));
         if (x0 == x1 && y0 == y1) break;
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-            row += row_move;
-        }
+        if (line.step(x0, y0)) row += row_move;
     }
 }
 
@@ -193,26 +206,17 @@ template <int WordShift, line_mode Mode>
     const line_page<WordShift, Mode> page(display.page);
     const unsigned width = static_cast<unsigned>(page.width),
                    height = static_cast<unsigned>(page.height);
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    line_steps line(x0, y0, x1, y1);
+    const int dx = line.dx, dy = line.dy, sx = line.sx, sy = line.sy;
     const ptrdiff_t row_move = sy * page.row_step;
     const int steps = std::max(dx, -dy);
-    int err = dx + dy;
     int x = x0, y = y0, i = 0;
     // Up to the first pixel on the page.
-    while (static_cast<unsigned>(x) >= width || static_cast<unsigned>(y) >= height) {
+    for (; static_cast<unsigned>(x) >= width || static_cast<unsigned>(y) >= height; ++i) {
         if (i == steps) return;
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-        ++i;
+        line.step(x, y);
     }
+    int err = line.err;
     solid_cursor<WordShift, Mode> at(page, x, y);
     // A shallow line keeps 2 * err >= dy, so x moves at every step, and a
     // steep one 2 * err <= dx; the other axis moves where the term says,
