@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,13 @@ std::vector<uint8_t> picture_pixels() {
     return out;
 }
 
+// How many pixels two pictures differ in.
+int differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
+    return count + static_cast<int>(std::max(a.size(), b.size()) - std::min(a.size(), b.size()));
+}
+
 // Unsprayed lines keep only their points: for radii the brush offers, and
 // every direction, the rows found from the discs are the union of the dabs,
 // clipped at each edge of the picture. The discs of every radius allow it.
@@ -189,7 +197,7 @@ TEST_F(stroke_mask_test, LinesOfEachRadiusPaintTheUnionOfTheirDabs) {
                 return picture_pixels();
             };
             const std::vector<uint8_t> dabs = draw(write_or);
-            ASSERT_EQ(draw(write_replace), dabs);
+            ASSERT_EQ(differing(draw(write_replace), dabs), 0);
         }
     }
 }
@@ -212,7 +220,7 @@ TEST_F(stroke_mask_test, AKeyStopsTheLineWhereItStoppedTheDabs) {
             return picture_pixels();
         };
         const std::vector<uint8_t> dabs = draw(write_or);
-        EXPECT_EQ(draw(write_replace), dabs);
+        EXPECT_EQ(differing(draw(write_replace), dabs), 0);
         EXPECT_EQ(dabs[300 * picture_width + 600], 0);  // stopped short of the end
     }
 }
