@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/palette.h"
@@ -73,7 +74,7 @@ page_shape current_shape() {
 struct step_record {
     // Rows and word columns of the page that changed (none when row1 < row0).
     int row0 = 0, row1 = -1, word0 = 0, word1 = -1;
-    std::vector<uint8_t> page_code;     // coded XOR of the rectangle, plane after plane
+    code_bytes page_code;               // coded XOR of the rectangle, plane after plane
     std::vector<colour_state> colours;  // empty, or the colours before and after
     uint64_t serial = 0;                // names the state the step leads to
     size_t bytes() const {
@@ -105,6 +106,25 @@ void end_step() {
     saved_serial = current_serial();
     mark_saved_at_step_end = false;
 }
+
+// Words of room kept from one use to the next: not cleared, and what they
+// held is not kept when they grow.
+class word_room {
+public:
+    uint16_t* words(size_t n) {
+        if (n > size_) {
+            data_.reset();  // the old room goes before the new is taken
+            size_ = 0;
+            data_.reset(new uint16_t[n]);
+            size_ = n;
+        }
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<uint16_t[]> data_;
+    size_t size_ = 0;
+};
 
 uint16_t* held_row(int plane, int row) {
     return held_page.data() +
@@ -156,19 +176,21 @@ bool apply(const step_record& r, bool forward) {
         const page_shape& s = held_shape;
         int rows = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
         size_t plane_words = static_cast<size_t>(rows) * words;
-        std::vector<uint16_t> rect(plane_words * s.planes);
+        static word_room room;
+        uint16_t* rect = room.words(plane_words * s.planes);
         for (int p = 0; p < s.planes; ++p)
             for (int y = 0; y < rows; ++y)
-                std::memcpy(rect.data() + p * plane_words + static_cast<size_t>(y) * words,
+                std::memcpy(rect + p * plane_words + static_cast<size_t>(y) * words,
                             held_row(p, r.row0 + y) + r.word0, static_cast<size_t>(words) * 2);
-        if (!decode_xor(r.page_code, reinterpret_cast<uint8_t*>(rect.data()), rect.size() * 2))
+        if (!decode_xor(r.page_code.data(), r.page_code.size(), reinterpret_cast<uint8_t*>(rect),
+                        plane_words * s.planes * 2))
             return false;
         for (int p = 0; p < s.planes; ++p) {
             for (int y = 0; y < rows; ++y)
                 std::memcpy(held_row(p, r.row0 + y) + r.word0,
-                            rect.data() + p * plane_words + static_cast<size_t>(y) * words,
+                            rect + p * plane_words + static_cast<size_t>(y) * words,
                             static_cast<size_t>(words) * 2);
-            transfer(true, p, r.row0, r.row1, r.word0, r.word1, rect.data() + p * plane_words);
+            transfer(true, p, r.row0, r.row1, r.word0, r.word1, rect + p * plane_words);
         }
     }
     if (!r.colours.empty()) {
@@ -200,6 +222,18 @@ void undo_reset() {
 }
 
 namespace {
+
+// out[k] = a[k] ^ b[k] for n words, four at a time.
+void xor_words(uint16_t* out, const uint16_t* a, const uint16_t* b, int n) {
+    int k = 0;
+    for (uint64_t x = 0, y = 0; k + 4 <= n; k += 4) {
+        std::memcpy(&x, a + k, 8);
+        std::memcpy(&y, b + k, 8);
+        x ^= y;
+        std::memcpy(out + k, &x, 8);
+    }
+    for (; k < n; ++k) out[k] = static_cast<uint16_t>(a[k] ^ b[k]);
+}
 
 // The first word below `end` where the rows differ, `end` if none; four
 // words at a time.
@@ -317,9 +351,14 @@ void undo_step_end() {
         int plane, y, w0, width;
         size_t from;  // in changed_words
     };
-    static std::vector<uint16_t> rows, changed_words;
+    static std::vector<uint16_t> rows;
     static std::vector<changed_row> changed;
-    size_t words_used = 0;  // of changed_words, which only grows
+    // A row's words are looked at once a step, so the XORs take at most
+    // the page's words.
+    static word_room changed_room;
+    uint16_t* const changed_words =
+        changed_room.words(static_cast<size_t>(s.planes) * s.rows * s.words);
+    size_t words_used = 0;
     changed.clear();
     const page_bands bands = bands_reached(s);
     if (rows.size() < bands.capacity) rows.resize(bands.capacity);
@@ -328,9 +367,6 @@ void undo_step_end() {
             const int width = w1 - w0 + 1;
             const size_t row_bytes = static_cast<size_t>(width) * 2;
             transfer(false, p, y0, y1, w0, w1, rows.data());
-            const size_t band_words = static_cast<size_t>(y1 - y0 + 1) * width;
-            if (changed_words.size() < words_used + band_words)
-                changed_words.resize(std::max(words_used + band_words, 2 * changed_words.size()));
             for (int y = y0; y <= y1; ++y) {
                 const uint16_t* now = rows.data() + static_cast<size_t>(y - y0) * width;
                 uint16_t* was = held_row(p, y) + w0;
@@ -344,10 +380,8 @@ void undo_step_end() {
                 r.word1 = std::max(r.word1, w0 + last);
                 const int n = last - first + 1;
                 changed.push_back({p, y, w0 + first, n, words_used});
-                uint16_t* out = changed_words.data() + words_used;
+                xor_words(changed_words + words_used, now + first, was + first, n);
                 words_used += static_cast<size_t>(n);
-                for (int k = 0; k < n; ++k)
-                    out[k] = static_cast<uint16_t>(now[first + k] ^ was[first + k]);
                 std::memcpy(was + first, now + first, static_cast<size_t>(n) * 2);
             }
         });
@@ -370,15 +404,15 @@ void undo_step_end() {
         // word outside the rectangle differs.
         const int height = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
         const size_t plane_words = static_cast<size_t>(height) * words;
-        sparse_bytes code(plane_words * s.planes * 2,
-                          reinterpret_cast<const uint8_t*>(changed_words.data()));
+        xor_coder code(plane_words * s.planes * 2, r.page_code);
+        const auto* xors = reinterpret_cast<const uint8_t*>(changed_words);
         for (const changed_row& c : changed) {
-            const int c0 = std::max(c.w0, r.word0), c1 = std::min(c.w0 + c.width - 1, r.word1);
             const size_t at = c.plane * plane_words + static_cast<size_t>(c.y - r.row0) * words +
-                              static_cast<size_t>(c0 - r.word0);
-            code.add(at * 2, static_cast<size_t>(c1 - c0 + 1) * 2, (c.from + (c0 - c.w0)) * 2);
+                              static_cast<size_t>(c.w0 - r.word0);
+            code.zeros(at * 2 - code.taken());
+            code.bytes(xors + c.from * 2, static_cast<size_t>(c.width) * 2);
         }
-        encode_xor(code, r.page_code);
+        code.finish();
         r.page_code.shrink_to_fit();
     } else {
         r.row0 = 0;

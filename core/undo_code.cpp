@@ -1,109 +1,247 @@
 #include "core/undo_code.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
-
-size_t sparse_bytes::piece_after(size_t k) const {
-    auto ends_by = [k](const piece& p) { return p.at + p.length <= k; };
-    // The coder goes forward through the string: a few steps on from the
-    // last piece found, else a search.
-    size_t p = hint_;
-    if (p > pieces_.size() || (p > 0 && !ends_by(pieces_[p - 1]))) p = 0;
-    for (int tries = 0; p < pieces_.size() && ends_by(pieces_[p]); ++p)
-        if (++tries == 4) {
-            p = static_cast<size_t>(
-                std::partition_point(pieces_.begin() + static_cast<std::ptrdiff_t>(p),
-                                     pieces_.end(), ends_by) -
-                pieces_.begin());
-            break;
-        }
-    hint_ = p;
-    return p;
-}
-
-size_t sparse_bytes::longer_run_from(size_t i, size_t p, uint8_t& value) const {
-    const bool inside = p < pieces_.size() && pieces_[p].at <= i;
-    value = inside ? data_[pieces_[p].from + (i - pieces_[p].at)] : 0;
-    size_t k = i;
-    const uint64_t same = value * 0x0101010101010101u;
-    for (size_t q = p; k < size_;) {
-        if (q == pieces_.size() || pieces_[q].at > k) {
-            // Zeros up to the next piece.
-            if (value != 0) return k;
-            k = q == pieces_.size() ? size_ : pieces_[q].at;
-            continue;
-        }
-        // Within a piece, eight bytes at a time where they are all the same.
-        const size_t at = pieces_[q].at, end = at + pieces_[q].length;
-        const uint8_t* d = data_ + pieces_[q].from;
-        for (uint64_t w = 0; k + 8 <= end; k += 8) {
-            std::memcpy(&w, d + (k - at), 8);
-            if (w != same) break;
-        }
-        while (k < end && d[k - at] == value) ++k;
-        if (k < end) return k;
-        ++q;
-    }
-    return size_;
-}
-
-void sparse_bytes::append(size_t from, size_t to, std::vector<uint8_t>& out) const {
-    for (size_t p = piece_after(from), k = from; k < to;) {
-        size_t next = p == pieces_.size() ? to : std::min(to, pieces_[p].at);
-        if (k < next) {
-            out.insert(out.end(), next - k, uint8_t{0});
-            k = next;
-            continue;
-        }
-        const piece& c = pieces_[p++];
-        const size_t end = std::min(to, c.at + c.length);
-        const uint8_t* d = data_ + c.from;
-        out.insert(out.end(), d + (k - c.at), d + (end - c.at));
-        k = end;
-    }
-}
+#include <new>
 
 namespace {
 
-void put_varint(std::vector<uint8_t>& out, size_t v) {
-    while (v >= 0x80) {
-        out.push_back(static_cast<uint8_t>(v | 0x80));
-        v >>= 7;
+// Eight bytes as one word, the first byte lowest, whatever the machine's
+// byte order.
+uint64_t load_word(const uint8_t* d) {
+    uint64_t w = 0;
+    std::memcpy(&w, d, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    return w;
+}
+
+constexpr uint64_t low_bits = 0x7F7F7F7F7F7F7F7Fu;
+constexpr uint64_t every_byte = 0x0101010101010101u;
+
+// The top bit of each byte of w that is zero, and no other bit.
+uint64_t zero_bytes(uint64_t w) {
+    return ~(((w & low_bits) + low_bits) | w | low_bits);
+}
+
+// The end of the bytes from k on that are `value`.
+size_t same_from(const uint8_t* d, size_t k, size_t n, uint8_t value) {
+    const uint64_t same = value * every_byte;
+    for (; k + 8 <= n; k += 8)
+        if (uint64_t x = load_word(d + k) ^ same; x != 0)
+            return k + static_cast<size_t>(std::countr_zero(x)) / 8;
+    while (k < n && d[k] == value) ++k;
+    return k;
+}
+
+// The first place from k on where four equal bytes start, n if none.
+size_t four_from(const uint8_t* d, size_t k, size_t n) {
+    // Byte i of the OR is zero where byte i equals the three after it.
+    for (; k + 11 <= n; k += 8) {
+        const uint64_t a = load_word(d + k);
+        const uint64_t y =
+            (a ^ load_word(d + k + 1)) | (a ^ load_word(d + k + 2)) | (a ^ load_word(d + k + 3));
+        if (uint64_t z = zero_bytes(y); z != 0)
+            return k + static_cast<size_t>(std::countr_zero(z)) / 8;
     }
-    out.push_back(static_cast<uint8_t>(v));
+    for (; k + 4 <= n; ++k)
+        if (d[k] == d[k + 1] && d[k] == d[k + 2] && d[k] == d[k + 3]) return k;
+    return n;
+}
+
+size_t varint_size(size_t v) {
+    size_t n = 1;
+    for (; v >= 0x80; v >>= 7) ++n;
+    return n;
+}
+
+uint8_t* put_varint(uint8_t* out, size_t v) {
+    for (; v >= 0x80; v >>= 7) *out++ = static_cast<uint8_t>(v | 0x80);
+    *out++ = static_cast<uint8_t>(v);
+    return out;
+}
+
+// out[0 .. n - 1] ^= with[0 .. n - 1], eight bytes at a time.
+void xor_into(uint8_t* out, const uint8_t* with, size_t n) {
+    size_t k = 0;
+    for (uint64_t a = 0, b = 0; k + 8 <= n; k += 8) {
+        std::memcpy(&a, out + k, 8);
+        std::memcpy(&b, with + k, 8);
+        a ^= b;
+        std::memcpy(out + k, &a, 8);
+    }
+    for (; k < n; ++k) out[k] ^= with[k];
+}
+
+void xor_byte_into(uint8_t* out, uint8_t b, size_t n) {
+    size_t k = 0;
+    for (uint64_t a = 0, same = b * every_byte; k + 8 <= n; k += 8) {
+        std::memcpy(&a, out + k, 8);
+        a ^= same;
+        std::memcpy(out + k, &a, 8);
+    }
+    for (; k < n; ++k) out[k] ^= b;
 }
 
 }  // namespace
 
-void encode_xor(const sparse_bytes& bytes, std::vector<uint8_t>& out) {
-    const size_t n = bytes.size();
-    size_t literal = 0, i = 0;
-    auto flush = [&](size_t end) {
-        if (end > literal) {
-            put_varint(out, (end - literal) << 1);
-            bytes.append(literal, end, out);
-        }
-    };
-    // Runs of four or more become runs; shorter ones join the literal bytes.
-    for (size_t p = 0; i < n;) {
-        uint8_t value = 0;
-        size_t j = bytes.run_from(i, p, value);
-        if (j - i >= 4) {
-            flush(i);
-            put_varint(out, (j - i) << 1 | 1);
-            out.push_back(value);
-            literal = j;
-        }
-        i = j;
+code_bytes& code_bytes::operator=(code_bytes&& other) noexcept {
+    if (this != &other) {
+        std::free(data_);
+        take(other);
     }
-    flush(n);
+    return *this;
 }
 
-bool decode_xor(const std::vector<uint8_t>& code, uint8_t* out, size_t n) {
+code_bytes::~code_bytes() {
+    std::free(data_);
+}
+
+void code_bytes::take(code_bytes& other) noexcept {
+    data_ = other.data_;
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    other.data_ = nullptr;
+    other.size_ = other.capacity_ = 0;
+}
+
+void code_bytes::grow(size_t wanted) {
+    // Large blocks are moved by the system without a copy; the room taken
+    // costs nothing until it is written.
+    const size_t capacity = wanted > 2 * capacity_ ? wanted : 2 * capacity_;
+    void* d = std::realloc(data_, capacity);
+    if (d == nullptr) throw std::bad_alloc();
+    data_ = static_cast<uint8_t*>(d);
+    capacity_ = capacity;
+}
+
+void code_bytes::shrink_to_fit() {
+    if (size_ == capacity_) return;
+    if (size_ == 0) {
+        std::free(data_);
+        data_ = nullptr;
+        capacity_ = 0;
+        return;
+    }
+    if (void* d = std::realloc(data_, size_)) {
+        data_ = static_cast<uint8_t*>(d);
+        capacity_ = size_;
+    }
+}
+
+xor_coder::xor_coder(size_t size, code_bytes& out) : size_(size), out_(out) {
+    // The code is at most the string and a little: a run costs no more
+    // than its bytes, literal bytes one or two more each time before a run.
+    out.clear();
+    out.reserve_more(size + size / 512 + 64);
+}
+
+void xor_coder::zeros(size_t n) {
+    if (n == 0) return;
+    if (run_length_ > 0 && run_value_ != 0) end_run();
+    if (run_length_ == 0) {
+        run_value_ = 0;
+        run_start_ = at_;
+    }
+    run_length_ += n;
+    at_ += n;
+}
+
+void xor_coder::bytes(const uint8_t* d, size_t n) {
+    if (n == 0) return;
+    size_t k = 0;
+    // The run open before these bytes goes on while they hold its byte.
+    if (run_length_ > 0) {
+        k = same_from(d, 0, n, run_value_);
+        run_length_ += k;
+        if (k == n) {
+            at_ += n;
+            return;
+        }
+        end_run();
+    }
+    // Here a run starts at k: the byte before it, if any, differs.
+    for (;;) {
+        const size_t p = four_from(d, k, n);
+        if (p == n) {
+            // The last run of the bytes stays open: what follows may lengthen it.
+            size_t t = n - 1;
+            while (t > k && d[t - 1] == d[n - 1]) --t;
+            literal(d + k, t - k, at_ + k);
+            run_value_ = d[n - 1];
+            run_start_ = at_ + t;
+            run_length_ = n - t;
+            break;
+        }
+        literal(d + k, p - k, at_ + k);
+        const size_t e = same_from(d, p + 4, n, d[p]);
+        run_value_ = d[p];
+        run_start_ = at_ + p;
+        run_length_ = e - p;
+        if (e == n) break;
+        end_run();
+        k = e;
+    }
+    at_ += n;
+}
+
+void xor_coder::finish() {
+    zeros(size_ - at_);
+    end_run();
+    end_literal();
+}
+
+void xor_coder::end_run() {
+    if (run_length_ >= 4) {
+        end_literal();
+        out_.reserve_more(11);
+        uint8_t* o = put_varint(out_.data() + out_.size(), run_length_ << 1 | 1);
+        *o++ = run_value_;
+        out_.resize_within(static_cast<size_t>(o - out_.data()));
+    } else if (run_length_ > 0) {
+        if (!literal_open_) open_literal(run_start_);
+        out_.reserve_more(run_length_);
+        std::memset(out_.data() + out_.size(), run_value_, run_length_);
+        out_.resize_within(out_.size() + run_length_);
+    }
+    run_length_ = 0;
+}
+
+void xor_coder::literal(const uint8_t* d, size_t n, size_t at) {
+    if (n == 0) return;
+    if (!literal_open_) open_literal(at);
+    out_.reserve_more(n);
+    std::memcpy(out_.data() + out_.size(), d, n);
+    out_.resize_within(out_.size() + n);
+}
+
+void xor_coder::open_literal(size_t at) {
+    // The literal bytes from `at` on are at most the rest of the string.
+    header_room_ = varint_size((size_ - at) << 1);
+    out_.reserve_more(header_room_);
+    header_at_ = out_.size();
+    out_.resize_within(header_at_ + header_room_);
+    literal_open_ = true;
+}
+
+void xor_coder::end_literal() {
+    if (!literal_open_) return;
+    literal_open_ = false;
+    const size_t first = header_at_ + header_room_, count = out_.size() - first;
+    const size_t header = varint_size(count << 1);
+    uint8_t* h = out_.data() + header_at_;
+    if (header < header_room_) {
+        std::memmove(h + header, h + header_room_, count);
+        out_.resize_within(out_.size() - (header_room_ - header));
+    }
+    put_varint(h, count << 1);
+}
+
+bool decode_xor(const uint8_t* code, size_t code_size, uint8_t* out, size_t n) {
     size_t at = 0, done = 0;
-    while (at < code.size()) {
+    while (at < code_size) {
         size_t v = 0;
-        for (int shift = 0; at < code.size() && shift < 64; shift += 7) {
+        for (int shift = 0; at < code_size && shift < 64; shift += 7) {
             uint8_t b = code[at++];
             v |= static_cast<size_t>(b & 0x7F) << shift;
             if ((b & 0x80) == 0) break;
@@ -111,12 +249,12 @@ bool decode_xor(const std::vector<uint8_t>& code, uint8_t* out, size_t n) {
         size_t count = v >> 1;
         if (count > n - done) return false;
         if (v & 1) {
-            if (at >= code.size()) return false;
-            uint8_t b = code[at++];
-            for (size_t k = 0; k < count; ++k) out[done + k] ^= b;
+            if (at >= code_size) return false;
+            // A run of zeros, what did not change, leaves the bytes as they are.
+            if (const uint8_t b = code[at++]; b != 0) xor_byte_into(out + done, b, count);
         } else {
-            if (count > code.size() - at) return false;
-            for (size_t k = 0; k < count; ++k) out[done + k] ^= code[at + k];
+            if (count > code_size - at) return false;
+            xor_into(out + done, code + at, count);
             at += count;
         }
         done += count;

@@ -1,61 +1,78 @@
 // The code undo keeps a step's page change in: the XOR of a rectangle of
 // the page before and after, run-length coded as a varint (count << 1 |
-// run) followed by the run's one byte or the count literal bytes. Long runs
-// of zeros, the parts that did not change, cost a few bytes each. The XOR
-// is held as the pieces that may not be zero, so that coding a large
-// rectangle of which little changed costs what changed.
+// run) followed by the run's one byte or the count literal bytes. Every
+// greatest run of four or more equal bytes is a run; the bytes between
+// runs are literal. Long runs of zeros, the parts that did not change,
+// cost a few bytes each. The coder takes the XOR in order as stretches of
+// bytes and of zeros, so that coding a large rectangle of which little
+// changed costs what changed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-// A byte string of `size` bytes, zero but for its pieces, whose bytes are
-// held in `data`, which outlives it.
-class sparse_bytes {
+// Bytes in memory of their own that grow without being cleared first and
+// give back the room they do not use.
+class code_bytes {
 public:
-    sparse_bytes(size_t size, const uint8_t* data) : size_(size), data_(data) {}
-    // A piece of `length` bytes at `at`, data[from .. from + length - 1]; it
-    // starts at or after the end of the piece added before it and ends
-    // within the string.
-    void add(size_t at, size_t length, size_t from) { pieces_.push_back({at, length, from}); }
+    code_bytes() = default;
+    code_bytes(const code_bytes&) = delete;
+    code_bytes& operator=(const code_bytes&) = delete;
+    code_bytes(code_bytes&& other) noexcept { take(other); }
+    code_bytes& operator=(code_bytes&& other) noexcept;
+    ~code_bytes();
 
+    const uint8_t* data() const { return data_; }
+    uint8_t* data() { return data_; }
     size_t size() const { return size_; }
-    // The run of equal bytes that starts at i: its end, and its byte. `p`
-    // is the first piece that ends after i; the coder goes forward through
-    // the string, and moves it on from one run to the next.
-    size_t run_from(size_t i, size_t& p, uint8_t& value) const {
-        // Runs of fewer than four inside a piece, the usual ones where bytes
-        // changed, are found here at once.
-        while (p < pieces_.size() && pieces_[p].at + pieces_[p].length <= i) ++p;
-        if (p < pieces_.size() && pieces_[p].at <= i) {
-            const piece& c = pieces_[p];
-            const uint8_t* d = data_ + c.from;
-            const size_t end = c.at + c.length < i + 4 ? c.at + c.length : i + 4;
-            value = d[i - c.at];
-            size_t k = i + 1;
-            while (k < end && d[k - c.at] == value) ++k;
-            if (k < end) return k;
-        }
-        return longer_run_from(i, p, value);
+    size_t capacity() const { return capacity_; }
+
+    void clear() { size_ = 0; }
+    // Room for `more` bytes past the end; the bytes held stay.
+    void reserve_more(size_t more) {
+        if (capacity_ - size_ < more) grow(size_ + more);
     }
-    // Bytes from .. to - 1 onto `out`.
-    void append(size_t from, size_t to, std::vector<uint8_t>& out) const;
+    void resize_within(size_t size) { size_ = size; }  // at most the capacity
+    // Gives back the room past the end.
+    void shrink_to_fit();
 
 private:
-    struct piece {
-        size_t at, length, from;  // place in the string, length, start in data
-    };
-    size_t longer_run_from(size_t i, size_t p, uint8_t& value) const;
-    // The first piece that ends after k.
-    size_t piece_after(size_t k) const;
+    void grow(size_t wanted);
+    void take(code_bytes& other) noexcept;
 
-    size_t size_;
-    std::vector<piece> pieces_;
-    const uint8_t* data_;
-    mutable size_t hint_ = 0;  // the piece last found
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
 };
 
-void encode_xor(const sparse_bytes& bytes, std::vector<uint8_t>& out);
+// Codes a string of `size` bytes into `out`, given in order: bytes() and
+// zeros() take its next stretches, finish() the zeros left to its end.
+// Bytes handed over need not outlive the call that hands them over.
+class xor_coder {
+public:
+    xor_coder(size_t size, code_bytes& out);
+    void bytes(const uint8_t* d, size_t n);
+    void zeros(size_t n);
+    void finish();
+    // Bytes of the string taken so far.
+    size_t taken() const { return at_; }
+
+private:
+    void end_run();
+    void literal(const uint8_t* d, size_t n, size_t at);
+    void open_literal(size_t at);
+    void end_literal();
+
+    size_t size_, at_ = 0;
+    code_bytes& out_;
+    // The run of equal bytes that reaches the end of what was taken: not
+    // yet known to be over, so neither coded as a run nor as literal bytes.
+    uint8_t run_value_ = 0;
+    size_t run_start_ = 0, run_length_ = 0;
+    // The literal bytes being written: room for the longest count they may
+    // have is kept before them, and taken back once their count is known.
+    bool literal_open_ = false;
+    size_t header_at_ = 0, header_room_ = 0;
+};
+
 // XORs the decoded bytes into `out`; false if the code does not fill it exactly.
-bool decode_xor(const std::vector<uint8_t>& code, uint8_t* out, size_t n);
+bool decode_xor(const uint8_t* code, size_t code_size, uint8_t* out, size_t n);

@@ -50,20 +50,25 @@ std::vector<uint8_t> plain_code(const std::vector<uint8_t>& s) {
     return out;
 }
 
-void expect_same_code(size_t size, const std::vector<piece_at>& pieces, const std::string& what) {
-    std::vector<uint8_t> whole(size, 0), data;
+std::vector<uint8_t> code_of(size_t size, const std::vector<piece_at>& pieces) {
+    code_bytes out;
+    xor_coder coder(size, out);
     for (const piece_at& p : pieces) {
-        data.insert(data.end(), p.bytes.begin(), p.bytes.end());
-        std::copy(p.bytes.begin(), p.bytes.end(), whole.begin() + static_cast<long>(p.at));
+        coder.zeros(p.at - coder.taken());
+        coder.bytes(p.bytes.data(), p.bytes.size());
     }
-    sparse_bytes sparse(size, data.data());
-    for (size_t k = 0, from = 0; k < pieces.size(); from += pieces[k++].bytes.size())
-        sparse.add(pieces[k].at, pieces[k].bytes.size(), from);
-    std::vector<uint8_t> code;
-    encode_xor(sparse, code);
+    coder.finish();
+    return {out.data(), out.data() + out.size()};
+}
+
+void expect_same_code(size_t size, const std::vector<piece_at>& pieces, const std::string& what) {
+    std::vector<uint8_t> whole(size, 0);
+    for (const piece_at& p : pieces)
+        std::copy(p.bytes.begin(), p.bytes.end(), whole.begin() + static_cast<long>(p.at));
+    const std::vector<uint8_t> code = code_of(size, pieces);
     EXPECT_EQ(code, plain_code(whole)) << what;
     std::vector<uint8_t> decoded(size, 0);
-    ASSERT_TRUE(decode_xor(code, decoded.data(), decoded.size())) << what;
+    ASSERT_TRUE(decode_xor(code.data(), code.size(), decoded.data(), decoded.size())) << what;
     EXPECT_EQ(decoded, whole) << what;
 }
 
@@ -102,6 +107,134 @@ TEST(UndoCode, RandomPiecesCodeAsTheWholeStringWrittenOut) {
         }
         expect_same_code(rows * row, pieces, "trial " + std::to_string(trial));
         if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// Strings that meet the coder's eight-byte steps at every place: runs of
+// three, four and five across a word's edge, a run at the very end, all
+// zeros, all different, all one byte. Each is coded whole, cut in two at
+// every place, and with its zeros handed over as zeros.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> word_edge_strings() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> cases;
+    auto different = [](size_t n) {
+        std::vector<uint8_t> s(n);
+        for (size_t i = 0; i < n; ++i) s[i] = static_cast<uint8_t>(1 + i % 250);
+        return s;
+    };
+    for (size_t length : {3, 4, 5})
+        for (size_t at = 0; at + length <= 26; ++at) {
+            std::vector<uint8_t> s = different(26);
+            std::fill_n(s.begin() + static_cast<long>(at), length, uint8_t{0xEE});
+            cases.push_back(
+                {"a run of " + std::to_string(length) + " at " + std::to_string(at), s});
+            std::fill_n(s.begin() + static_cast<long>(at), length, uint8_t{0});
+            cases.push_back({"zeros: " + std::to_string(length) + " at " + std::to_string(at), s});
+        }
+    for (size_t n = 8; n <= 24; ++n)
+        for (size_t length : {3, 4, 9}) {
+            std::vector<uint8_t> s = different(n);
+            if (length > n) continue;
+            std::fill(s.end() - static_cast<long>(length), s.end(), uint8_t{7});
+            cases.push_back(
+                {"a run of " + std::to_string(length) + " ending a string of " + std::to_string(n),
+                 s});
+        }
+    for (size_t n : {1, 3, 4, 7, 8, 11, 12, 16, 19, 64})
+        for (uint8_t b : {uint8_t{0}, uint8_t{5}}) {
+            cases.push_back({"all " + std::to_string(b) + ", " + std::to_string(n),
+                             std::vector<uint8_t>(n, b)});
+        }
+    for (size_t n : {1, 2, 7, 8, 9, 10, 11, 12, 17, 40})
+        cases.push_back({"all different, " + std::to_string(n), different(n)});
+    // Runs of four side by side, and of two, whose edges fall on every place.
+    std::vector<uint8_t> fours, twos;
+    for (int k = 0; k < 9; ++k) fours.insert(fours.end(), 4, static_cast<uint8_t>(k % 3));
+    for (int k = 0; k < 20; ++k) twos.insert(twos.end(), 2, static_cast<uint8_t>(1 + k % 2));
+    cases.push_back({"runs of four side by side", fours});
+    cases.push_back({"runs of two side by side", twos});
+    return cases;
+}
+
+TEST(UndoCode, WordEdgesCodeAsTheWholeStringWrittenOut) {
+    for (const auto& [what, s] : word_edge_strings()) {
+        expect_same_code(s.size(), {{0, s}}, what + ", whole");
+        for (size_t cut = 1; cut < s.size(); ++cut)
+            expect_same_code(s.size(),
+                             {{0, {s.begin(), s.begin() + static_cast<long>(cut)}},
+                              {cut, {s.begin() + static_cast<long>(cut), s.end()}}},
+                             what + ", cut at " + std::to_string(cut));
+        // Each stretch of zeros handed over as zeros, the rest as pieces.
+        std::vector<piece_at> pieces;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == 0) continue;
+            if (pieces.empty() || pieces.back().at + pieces.back().bytes.size() != i)
+                pieces.push_back({i, {}});
+            pieces.back().bytes.push_back(s[i]);
+        }
+        expect_same_code(s.size(), pieces, what + ", zeros apart");
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// Long strings of runs of every length from one to twelve, whole and cut
+// into pieces of every length: the coder's word steps meet every kind of
+// edge.
+TEST(UndoCode, LongRandomRunsCodeAsTheWholeStringWrittenOut) {
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 60; ++trial) {
+        std::vector<uint8_t> s;
+        const size_t n = 200 + random() % 3000;
+        while (s.size() < n)
+            s.insert(s.end(), 1 + random() % 12,
+                     static_cast<uint8_t>(random() % 4 == 0 ? 0 : random() % 3));
+        s.resize(n);
+        expect_same_code(n, {{0, s}}, "trial " + std::to_string(trial) + ", whole");
+        std::vector<piece_at> pieces;
+        for (size_t at = 0; at < n;) {
+            const size_t length = std::min(n - at, size_t{1} + random() % 40);
+            if (random() % 5 != 0)  // else left to the zeros between pieces
+                pieces.push_back({at,
+                                  {s.begin() + static_cast<long>(at),
+                                   s.begin() + static_cast<long>(at + length)}});
+            else
+                std::fill_n(s.begin() + static_cast<long>(at), length, uint8_t{0});
+            at += length;
+        }
+        expect_same_code(n, pieces, "trial " + std::to_string(trial) + ", in pieces");
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// Decoding XORs into what is there: a run or literal bytes laid on a page
+// that is not zero give before ^ after, and a run of zeros leaves it.
+TEST(UndoCode, DecodingXorsIntoThePage) {
+    std::vector<uint8_t> s(100, 0);
+    for (size_t i = 10; i < 30; ++i) s[i] = 0x5A;                         // a run
+    for (size_t i = 40; i < 61; ++i) s[i] = static_cast<uint8_t>(i * 7);  // literal bytes
+    std::vector<uint8_t> page(100), expected(100);
+    for (size_t i = 0; i < page.size(); ++i) {
+        page[i] = static_cast<uint8_t>(i * 13 + 1);
+        expected[i] = static_cast<uint8_t>(page[i] ^ s[i]);
+    }
+    const std::vector<uint8_t> code = plain_code(s);
+    ASSERT_TRUE(decode_xor(code.data(), code.size(), page.data(), page.size()));
+    EXPECT_EQ(page, expected);
+}
+
+// Codes that do not fill the bytes exactly are refused.
+TEST(UndoCode, CodesThatDoNotFillTheBytesAreRefused) {
+    using bytes = std::vector<uint8_t>;
+    const std::vector<std::pair<std::string, bytes>> cases = {
+        {"too short", {4 << 1 | 1, 9}},
+        {"too long", {12 << 1 | 1, 9}},
+        {"a run without its byte", {10 << 1 | 1}},
+        {"literal bytes cut short", {10 << 1, 1, 2, 3}},
+        {"a count beyond the bytes", {0xFF, 0xFF, 0xFF, 0x7F, 1}},
+        {"nothing", {}},
+    };
+    for (const auto& [what, code] : cases) {
+        std::vector<uint8_t> out(10, 0);
+        EXPECT_FALSE(decode_xor(code.data(), code.size(), out.data(), out.size())) << what;
     }
 }
 
