@@ -223,16 +223,22 @@ void undo_reset() {
 
 namespace {
 
-// out[k] = a[k] ^ b[k] for n words, four at a time.
-void xor_words(uint16_t* out, const uint16_t* a, const uint16_t* b, int n) {
+// out = page ^ held and the held words take the page's, four words at a
+// time; out may be the page's words.
+void take_and_xor(uint16_t* out, const uint16_t* page_words, uint16_t* held_words, int n) {
     int k = 0;
     for (uint64_t x = 0, y = 0; k + 4 <= n; k += 4) {
-        std::memcpy(&x, a + k, 8);
-        std::memcpy(&y, b + k, 8);
+        std::memcpy(&x, page_words + k, 8);
+        std::memcpy(&y, held_words + k, 8);
+        std::memcpy(held_words + k, &x, 8);
         x ^= y;
         std::memcpy(out + k, &x, 8);
     }
-    for (; k < n; ++k) out[k] = static_cast<uint16_t>(a[k] ^ b[k]);
+    for (; k < n; ++k) {
+        const uint16_t x = page_words[k];
+        out[k] = static_cast<uint16_t>(x ^ held_words[k]);
+        held_words[k] = x;
+    }
 }
 
 // The first word below `end` where the rows differ, `end` if none; four
@@ -316,6 +322,58 @@ struct page_bands {
     }
 };
 
+// The words of a row that differ from the held copy, from the first to the
+// last, and where their XOR was put aside (left_on_page if it was not).
+struct changed_row {
+    int plane, y, w0, width;
+    size_t from;
+};
+constexpr size_t left_on_page = SIZE_MAX;
+
+// Codes the XOR of the changed rows, in order: from `aside` where it was
+// put aside, else read again from the page in bands of consecutive rows
+// that fit `room` (`capacity` words), where each row's words become its
+// XOR as the held copy takes them. `place(row)` is where the row's XOR
+// starts in the coded string.
+template <typename Place>
+void code_changed_rows(const std::vector<changed_row>& changed, const uint16_t* aside,
+                       size_t capacity, uint16_t* room, Place place, xor_coder& code) {
+    auto put = [&](const changed_row& c, const uint16_t* xors) {
+        code.zeros(place(c) - code.taken());
+        code.bytes(reinterpret_cast<const uint8_t*>(xors), static_cast<size_t>(c.width) * 2);
+    };
+    for (size_t i = 0; i < changed.size();) {
+        const changed_row& c = changed[i];
+        if (c.from != left_on_page) {
+            put(c, aside + c.from);
+            ++i;
+            continue;
+        }
+        // Rows join the band while the words it reads beyond theirs stay few.
+        int lo = c.w0, hi = c.w0 + c.width - 1;
+        size_t j = i + 1, needed = static_cast<size_t>(c.width);
+        for (; j < changed.size(); ++j) {
+            const changed_row& d = changed[j];
+            if (d.from != left_on_page || d.plane != c.plane || d.y != changed[j - 1].y + 1) break;
+            const int nl = std::min(lo, d.w0), nh = std::max(hi, d.w0 + d.width - 1);
+            const size_t band_rows = j - i + 1;
+            const size_t area = band_rows * static_cast<size_t>(nh - nl + 1);
+            if (area > capacity || area > needed + d.width + 16 * band_rows) break;
+            lo = nl;
+            hi = nh;
+            needed += static_cast<size_t>(d.width);
+        }
+        const int width = hi - lo + 1;
+        transfer(false, c.plane, c.y, changed[j - 1].y, lo, hi, room);
+        for (; i < j; ++i) {
+            const changed_row& e = changed[i];
+            uint16_t* now = room + static_cast<size_t>(e.y - c.y) * width + (e.w0 - lo);
+            take_and_xor(now, now, held_row(e.plane, e.y) + e.w0, e.width);
+            put(e, now);
+        }
+    }
+}
+
 page_bands bands_reached(const page_shape& s) {
     page_bands b;
     b.whole = drv_whole_page_reached();
@@ -344,21 +402,16 @@ void undo_step_end() {
     // Only where the driver was sent something since the page was last held
     // can it differ; there, compare in bands small enough to stay in the
     // nearest cache, so that the comparison needs no second copy of the
-    // page. Each row that differs keeps its XOR of before and after, and the
-    // held copy takes the page's words. The buffers are kept from one event
-    // to the next.
-    struct changed_row {
-        int plane, y, w0, width;
-        size_t from;  // in changed_words
-    };
+    // page, and note the words of each row from its first difference to its
+    // last. Their XORs are put aside while they fit a small buffer, as the
+    // held copy takes the page's words; a large change is read again from
+    // the page to be coded, rather than put in fresh memory as large. The
+    // buffers are kept from one event to the next.
     static std::vector<uint16_t> rows;
     static std::vector<changed_row> changed;
-    // A row's words are looked at once a step, so the XORs take at most
-    // the page's words.
-    static word_room changed_room;
-    uint16_t* const changed_words =
-        changed_room.words(static_cast<size_t>(s.planes) * s.rows * s.words);
-    size_t words_used = 0;
+    static std::vector<uint16_t> aside(size_t{1} << 16);
+    size_t aside_used = 0;
+    bool aside_full = false;
     changed.clear();
     const page_bands bands = bands_reached(s);
     if (rows.size() < bands.capacity) rows.resize(bands.capacity);
@@ -369,9 +422,8 @@ void undo_step_end() {
             transfer(false, p, y0, y1, w0, w1, rows.data());
             for (int y = y0; y <= y1; ++y) {
                 const uint16_t* now = rows.data() + static_cast<size_t>(y - y0) * width;
-                uint16_t* was = held_row(p, y) + w0;
+                const uint16_t* was = held_row(p, y) + w0;
                 if (std::memcmp(now, was, row_bytes) == 0) continue;
-                // The row's words from its first difference to its last.
                 const int first = first_difference(now, was, width);
                 const int last = last_difference(now, was, first, width);
                 r.row0 = std::min(r.row0, y);
@@ -379,10 +431,15 @@ void undo_step_end() {
                 r.word0 = std::min(r.word0, w0 + first);
                 r.word1 = std::max(r.word1, w0 + last);
                 const int n = last - first + 1;
-                changed.push_back({p, y, w0 + first, n, words_used});
-                xor_words(changed_words + words_used, now + first, was + first, n);
-                words_used += static_cast<size_t>(n);
-                std::memcpy(was + first, now + first, static_cast<size_t>(n) * 2);
+                aside_full = aside_full || aside.size() - aside_used < static_cast<size_t>(n);
+                if (aside_full) {
+                    changed.push_back({p, y, w0 + first, n, left_on_page});
+                    continue;
+                }
+                changed.push_back({p, y, w0 + first, n, aside_used});
+                take_and_xor(aside.data() + aside_used, now + first, held_row(p, y) + w0 + first,
+                             n);
+                aside_used += static_cast<size_t>(n);
             }
         });
     }
@@ -405,13 +462,14 @@ void undo_step_end() {
         const int height = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
         const size_t plane_words = static_cast<size_t>(height) * words;
         xor_coder code(plane_words * s.planes * 2, r.page_code);
-        const auto* xors = reinterpret_cast<const uint8_t*>(changed_words);
-        for (const changed_row& c : changed) {
-            const size_t at = c.plane * plane_words + static_cast<size_t>(c.y - r.row0) * words +
-                              static_cast<size_t>(c.w0 - r.word0);
-            code.zeros(at * 2 - code.taken());
-            code.bytes(xors + c.from * 2, static_cast<size_t>(c.width) * 2);
-        }
+        code_changed_rows(
+            changed, aside.data(), bands.capacity, rows.data(),
+            [&](const changed_row& c) {
+                return (c.plane * plane_words + static_cast<size_t>(c.y - r.row0) * words +
+                        static_cast<size_t>(c.w0 - r.word0)) *
+                       2;
+            },
+            code);
         code.finish();
         r.page_code.shrink_to_fit();
     } else {
