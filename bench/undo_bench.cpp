@@ -142,4 +142,57 @@ void BM_UndoPagesOfNoise(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoPagesOfNoise)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// One step that changed every pixel of the page, as a photo loaded over
+// another does: a dithered picture whose XOR with the one before has few
+// runs. The pages are written between the timed step ends, and the steps
+// forgotten, so that the memory the codes hold stays one step's.
+void BM_UndoStepEndWholePageChanged(benchmark::State& state) {
+    start_large_page();
+    std::vector<std::vector<uint8_t>> pages(2, std::vector<uint8_t>(size_t{2048} * 2048));
+    uint32_t seed = 5;
+    for (size_t k = 0; k < pages.size(); ++k)
+        for (size_t i = 0; i < pages[k].size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            // A smooth picture, dithered: most bytes differ from their neighbours.
+            const size_t x = i % 2048, y = i / 2048;
+            pages[k][i] = static_cast<uint8_t>((x / 64 + y / 48 + k * 3) * 8 + (seed >> 29));
+        }
+    size_t which = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        which ^= 1;
+        for (int16_t y = 0; y < 2048; ++y)
+            drv_write_row(0, y, 2047, y, 0, pages[which].data() + static_cast<size_t>(y) * 2048,
+                          2048);
+        undo_step_begin();
+        state.ResumeTiming();
+        undo_step_end();
+        state.PauseTiming();
+        undo_reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UndoStepEndWholePageChanged)->Unit(benchmark::kMillisecond);
+
+// Taking that step back and doing it again.
+void BM_UndoWholePageChangedTakenBackAndDoneAgain(benchmark::State& state) {
+    start_large_page();
+    std::vector<uint8_t> row(2048);
+    uint32_t seed = 9;
+    undo_step_begin();
+    for (int16_t y = 0; y < 2048; ++y) {
+        for (size_t x = 0; x < row.size(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            row[x] =
+                static_cast<uint8_t>((x / 64 + static_cast<size_t>(y) / 48) * 8 + (seed >> 29));
+        }
+        drv_write_row(0, y, 2047, y, 0, row.data(), row.size());
+    }
+    undo_step_end();
+    for (auto _ : state) {
+        if (!undo_step() || !redo_step()) state.SkipWithError("no step");
+    }
+}
+BENCHMARK(BM_UndoWholePageChangedTakenBackAndDoneAgain)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -176,21 +176,24 @@ bool apply(const step_record& r, bool forward) {
         const page_shape& s = held_shape;
         int rows = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
         size_t plane_words = static_cast<size_t>(rows) * words;
-        static word_room room;
-        uint16_t* rect = room.words(plane_words * s.planes);
-        for (int p = 0; p < s.planes; ++p)
-            for (int y = 0; y < rows; ++y)
-                std::memcpy(rect + p * plane_words + static_cast<size_t>(y) * words,
-                            held_row(p, r.row0 + y) + r.word0, static_cast<size_t>(words) * 2);
-        if (!decode_xor(r.page_code.data(), r.page_code.size(), reinterpret_cast<uint8_t*>(rect),
-                        plane_words * s.planes * 2))
+        if (!xor_code_fills(r.page_code.data(), r.page_code.size(), plane_words * s.planes * 2))
             return false;
+        // The held copy takes the XOR row by row, then gives the page its
+        // rows: at once where they are whole, else through a buffer.
+        xor_decoder code(r.page_code.data(), r.page_code.size());
+        const bool whole_rows = r.word0 == 0 && r.word1 == s.words - 1;
+        static word_room room;
+        uint16_t* rect = whole_rows ? nullptr : room.words(plane_words);
         for (int p = 0; p < s.planes; ++p) {
-            for (int y = 0; y < rows; ++y)
-                std::memcpy(held_row(p, r.row0 + y) + r.word0,
-                            rect + p * plane_words + static_cast<size_t>(y) * words,
-                            static_cast<size_t>(words) * 2);
-            transfer(true, p, r.row0, r.row1, r.word0, r.word1, rect + p * plane_words);
+            for (int y = 0; y < rows; ++y) {
+                uint16_t* row = held_row(p, r.row0 + y) + r.word0;
+                code.into(reinterpret_cast<uint8_t*>(row), static_cast<size_t>(words) * 2);
+                if (!whole_rows)
+                    std::memcpy(rect + static_cast<size_t>(y) * words, row,
+                                static_cast<size_t>(words) * 2);
+            }
+            transfer(true, p, r.row0, r.row1, r.word0, r.word1,
+                     whole_rows ? held_row(p, r.row0) : rect);
         }
     }
     if (!r.colours.empty()) {

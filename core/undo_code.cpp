@@ -123,6 +123,7 @@ void code_bytes::shrink_to_fit() {
         capacity_ = 0;
         return;
     }
+    // Without memory to move to, the room stays.
     if (void* d = std::realloc(data_, size_)) {
         data_ = static_cast<uint8_t*>(d);
         capacity_ = size_;
@@ -133,7 +134,7 @@ xor_coder::xor_coder(size_t size, code_bytes& out) : size_(size), out_(out) {
     // The code is at most the string and a little: a run costs no more
     // than its bytes, literal bytes one or two more each time before a run.
     out.clear();
-    out.reserve_more(size + size / 512 + 64);
+    out.reserve(size + size / 512 + 64);
 }
 
 void xor_coder::zeros(size_t n) {
@@ -237,27 +238,66 @@ void xor_coder::end_literal() {
     put_varint(h, count << 1);
 }
 
-bool decode_xor(const uint8_t* code, size_t code_size, uint8_t* out, size_t n) {
+namespace {
+
+// The token at `at`, which moves past it; false when the code ends inside it.
+bool read_token(const uint8_t* code, size_t code_size, size_t& at, size_t& count, bool& run,
+                size_t& bytes_at) {
+    size_t v = 0;
+    for (int shift = 0; at < code_size && shift < 64; shift += 7) {
+        uint8_t b = code[at++];
+        v |= static_cast<size_t>(b & 0x7F) << shift;
+        if ((b & 0x80) == 0) break;
+    }
+    count = v >> 1;
+    run = (v & 1) != 0;
+    bytes_at = at;
+    if (run) {
+        if (at >= code_size) return false;
+        ++at;
+    } else {
+        if (count > code_size - at) return false;
+        at += count;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool xor_code_fills(const uint8_t* code, size_t code_size, size_t n) {
     size_t at = 0, done = 0;
     while (at < code_size) {
-        size_t v = 0;
-        for (int shift = 0; at < code_size && shift < 64; shift += 7) {
-            uint8_t b = code[at++];
-            v |= static_cast<size_t>(b & 0x7F) << shift;
-            if ((b & 0x80) == 0) break;
-        }
-        size_t count = v >> 1;
-        if (count > n - done) return false;
-        if (v & 1) {
-            if (at >= code_size) return false;
-            // A run of zeros, what did not change, leaves the bytes as they are.
-            if (const uint8_t b = code[at++]; b != 0) xor_byte_into(out + done, b, count);
-        } else {
-            if (count > code_size - at) return false;
-            xor_into(out + done, code + at, count);
-            at += count;
-        }
+        size_t count = 0, bytes_at = 0;
+        bool run = false;
+        if (!read_token(code, code_size, at, count, run, bytes_at) || count > n - done)
+            return false;
         done += count;
     }
     return done == n;
+}
+
+void xor_decoder::into(uint8_t* out, size_t n) {
+    while (n > 0) {
+        if (left_ == 0) {
+            read_token(code_, size_, at_, left_, run_, bytes_at_);
+            continue;
+        }
+        const size_t k = left_ < n ? left_ : n;
+        if (!run_) {
+            xor_into(out, code_ + bytes_at_, k);
+            bytes_at_ += k;
+        } else if (const uint8_t b = code_[bytes_at_]; b != 0) {
+            // A run of zeros, what did not change, leaves the bytes as they are.
+            xor_byte_into(out, b, k);
+        }
+        out += k;
+        n -= k;
+        left_ -= k;
+    }
+}
+
+bool decode_xor(const uint8_t* code, size_t code_size, uint8_t* out, size_t n) {
+    if (!xor_code_fills(code, code_size, n)) return false;
+    xor_decoder(code, code_size).into(out, n);
+    return true;
 }

@@ -32,6 +32,10 @@ public:
     void reserve_more(size_t more) {
         if (capacity_ - size_ < more) grow(size_ + more);
     }
+    // Room for `total` bytes in all, in one block from the start.
+    void reserve(size_t total) {
+        if (capacity_ < total) grow(total);
+    }
     void resize_within(size_t size) { size_ = size; }  // at most the capacity
     // Gives back the room past the end.
     void shrink_to_fit();
@@ -74,5 +78,25 @@ private:
     size_t header_at_ = 0, header_room_ = 0;
 };
 
-// XORs the decoded bytes into `out`; false if the code does not fill it exactly.
+// Whether the code fills a string of n bytes exactly.
+bool xor_code_fills(const uint8_t* code, size_t code_size, size_t n);
+
+// XORs the string of a code that fills it into its stretches, given in
+// order: into() takes the next n bytes.
+class xor_decoder {
+public:
+    xor_decoder(const uint8_t* code, size_t code_size) : code_(code), size_(code_size) {}
+    void into(uint8_t* out, size_t n);
+
+private:
+    const uint8_t* code_;
+    size_t size_, at_ = 0;
+    // The token in hand: its bytes not yet given, whether a run, and its
+    // byte or its next literal byte.
+    size_t left_ = 0, bytes_at_ = 0;
+    bool run_ = false;
+};
+
+// XORs the decoded bytes into `out`; false, and `out` as it was, if the
+// code does not fill it exactly.
 bool decode_xor(const uint8_t* code, size_t code_size, uint8_t* out, size_t n);

@@ -205,6 +205,50 @@ TEST(UndoCode, LongRandomRunsCodeAsTheWholeStringWrittenOut) {
     }
 }
 
+// Counts whose code takes one byte more, 64 and 8192 (a count is coded
+// doubled, in seven bits a byte), for literal bytes and runs, at the start,
+// in the middle and at the end of strings whose length crosses those too.
+TEST(UndoCode, CountsAtTheEdgesOfTheirLengthCodeAsTheWholeStringWrittenOut) {
+    for (size_t length : {63, 64, 65, 8191, 8192, 8193})
+        for (size_t before : {0, 1, 5, 60, 8190})
+            for (size_t after : {0, 3, 70, 8200})
+                for (bool literal : {true, false}) {
+                    std::vector<uint8_t> s(before + length + after, 0);
+                    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<uint8_t>(1 + i % 200);
+                    if (!literal)
+                        std::fill_n(s.begin() + static_cast<long>(before), length, uint8_t{0});
+                    // Runs of four around the stretch, so that it stands alone.
+                    if (before >= 4)
+                        std::fill(s.begin(), s.begin() + static_cast<long>(before), uint8_t{9});
+                    if (after >= 4)
+                        std::fill(s.end() - static_cast<long>(after), s.end(), uint8_t{9});
+                    const std::string what = std::to_string(before) + " + " +
+                                             (literal ? "literal " : "run ") +
+                                             std::to_string(length) + " + " + std::to_string(after);
+                    expect_same_code(s.size(), {{0, s}}, what);
+                    const size_t half = s.size() / 2;
+                    expect_same_code(s.size(),
+                                     {{0, {s.begin(), s.begin() + static_cast<long>(half)}},
+                                      {half, {s.begin() + static_cast<long>(half), s.end()}}},
+                                     what + ", in halves");
+                    if (::testing::Test::HasFailure()) return;
+                }
+}
+
+// A code of megabytes, which outgrows the room it starts in, given as
+// rows with zeros between them as undo gives a whole page that changed.
+TEST(UndoCode, ALargeCodeIsTheWholeStringWrittenOut) {
+    std::mt19937 random(5);
+    const size_t row = 4096, rows = 700;
+    std::vector<piece_at> pieces;
+    for (size_t y = 0; y < rows; ++y) {
+        piece_at p{y * row + 16, std::vector<uint8_t>(row - 32)};
+        for (uint8_t& b : p.bytes) b = static_cast<uint8_t>(random() % 8 == 0 ? 0 : random());
+        pieces.push_back(std::move(p));
+    }
+    expect_same_code(row * rows, pieces, "700 rows");
+}
+
 // Decoding XORs into what is there: a run or literal bytes laid on a page
 // that is not zero give before ^ after, and a run of zeros leaves it.
 TEST(UndoCode, DecodingXorsIntoThePage) {
@@ -221,6 +265,28 @@ TEST(UndoCode, DecodingXorsIntoThePage) {
     EXPECT_EQ(page, expected);
 }
 
+// A code decoded into two stretches, cut at every place, gives what it
+// gives whole: tokens go on from one stretch into the next, and the bytes
+// there are XORed, not replaced.
+TEST(UndoCode, DecodingInStretchesGivesTheWholeString) {
+    for (const auto& [what, s] : word_edge_strings()) {
+        const std::vector<uint8_t> code = plain_code(s);
+        ASSERT_TRUE(xor_code_fills(code.data(), code.size(), s.size())) << what;
+        for (size_t cut = 0; cut <= s.size(); ++cut) {
+            std::vector<uint8_t> page(s.size()), expected(s.size());
+            for (size_t i = 0; i < s.size(); ++i) {
+                page[i] = static_cast<uint8_t>(i * 29 + 3);
+                expected[i] = static_cast<uint8_t>(page[i] ^ s[i]);
+            }
+            xor_decoder decoder(code.data(), code.size());
+            decoder.into(page.data(), cut);
+            decoder.into(page.data() + cut, s.size() - cut);
+            EXPECT_EQ(page, expected) << what << ", cut at " << cut;
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 // Codes that do not fill the bytes exactly are refused.
 TEST(UndoCode, CodesThatDoNotFillTheBytesAreRefused) {
     using bytes = std::vector<uint8_t>;
@@ -233,8 +299,10 @@ TEST(UndoCode, CodesThatDoNotFillTheBytesAreRefused) {
         {"nothing", {}},
     };
     for (const auto& [what, code] : cases) {
-        std::vector<uint8_t> out(10, 0);
+        std::vector<uint8_t> out(10, 0x33);
+        EXPECT_FALSE(xor_code_fills(code.data(), code.size(), out.size())) << what;
         EXPECT_FALSE(decode_xor(code.data(), code.size(), out.data(), out.size())) << what;
+        EXPECT_EQ(out, std::vector<uint8_t>(10, 0x33)) << what << ": the bytes were changed";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -423,6 +424,94 @@ TEST_P(UndoLargePage, AWholePageOfOneColourCostsLittle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, UndoLargePage, ::testing::Values("packed8", "planar4"));
+
+// Pages large enough that one step changes more words than undo puts
+// aside while it compares, in every layout.
+class UndoWidePage : public Undo {
+    std::string page_size() const override { return "1600x1000"; }
+};
+
+// Large steps of rows of every width and start: a page of noise, a disc
+// drawn row by row in XOR after a band of noise, a disc's outline, lines
+// and dots across the page, a clear with a palette change. Each is taken
+// back and done again exactly, and the steps hold the same bytes as when
+// each step compares the whole page.
+TEST_P(UndoWidePage, LargeStepsOfRowsOfEveryWidthAreTakenBackAndDoneAgain) {
+    std::vector<uint8_t> row(1600);
+    uint32_t seed = 7;
+    auto noise_rows = [&](int y0, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int p = 0; p < plane_count; ++p) {
+                for (uint8_t& b : row)
+                    b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+                drv_write_row(0, static_cast<int16_t>(y), 1599, static_cast<int16_t>(y),
+                              static_cast<int16_t>(packed_pixels ? 0 : p), row.data(), row.size());
+            }
+    };
+    auto disc = [](int x, int y, int radius) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const int half =
+                static_cast<int>(std::sqrt(static_cast<double>(radius * radius - dy * dy)));
+            drv_fill_rect(static_cast<int16_t>(x - half), static_cast<int16_t>(y + dy),
+                          static_cast<int16_t>(x + half), static_cast<int16_t>(y + dy));
+        }
+    };
+    const int16_t top = static_cast<int16_t>(colour_count - 1);
+    const std::vector<std::function<void()>> steps = {
+        [&] { noise_rows(0, 999); },
+        [&] {
+            noise_rows(0, 699);
+            drv_set_mode(write_xor);
+            drv_set_colour(top);
+            disc(800, 850, 300);
+        },
+        [&] {
+            drv_set_mode(write_replace);
+            drv_set_colour(1);
+            drv_circle(700, 500, 480);
+            for (int k = 0; k < 40; ++k)
+                drv_line(static_cast<int16_t>(k * 40), 0, 1599, static_cast<int16_t>(k * 25));
+            for (int k = 0; k < 300; ++k)
+                drv_plot(static_cast<int16_t>(k * 53 % 1600), static_cast<int16_t>(k * 31 % 1000));
+        },
+        [&] {
+            drv_clear(static_cast<int16_t>(2 % colour_count));
+            palette[1] = rgb_entry{7, 8, 9};
+        },
+    };
+    auto run = [&](bool whole_page) {
+        seed = 7;
+        fill(0, 0, 1599, 999, 0);
+        build_default_palette();
+        undo_reset();
+        std::vector<snapshot> states = {take_snapshot()};
+        std::vector<size_t> bytes;
+        for (const auto& change : steps) {
+            step([&] {
+                if (whole_page) reach_whole_page();
+                change();
+            });
+            states.push_back(take_snapshot());
+            bytes.push_back(undo_bytes_held());
+        }
+        EXPECT_EQ(static_cast<size_t>(undo_steps_held()), steps.size());
+        for (size_t k = states.size() - 1; k > 0; --k) {
+            EXPECT_TRUE(undo_step());
+            EXPECT_EQ(take_snapshot(), states[k - 1]) << "taking back step " << k;
+        }
+        for (size_t k = 1; k < states.size(); ++k) {
+            EXPECT_TRUE(redo_step());
+            EXPECT_EQ(take_snapshot(), states[k]) << "doing step " << k << " again";
+        }
+        return bytes;
+    };
+    const std::vector<size_t> reached = run(false);
+    EXPECT_EQ(reached, run(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UndoWidePage,
+                         ::testing::Values("packed8", "packed4", "planar1", "planar2", "planar3",
+                                           "planar4", "planar8"));
 
 class UndoDepth : public Undo {};
 
