@@ -1,5 +1,7 @@
 #include "platform/dos/dos_stream.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dos/dos_critical_error.h"
@@ -262,6 +264,23 @@ size_t dos_fread(void* data, size_t size, size_t count, dos_stream* stream) {
     }
     if (!begin(stream, direction::reading)) return 0;
     while (done < wanted) {
+        if (stream->position == stream->length &&
+            wanted - done >= static_cast<size_t>(stream->capacity)) {
+            // What would fill the buffer goes straight to the caller: one
+            // service call for all of it, and no copy.
+            const auto ask = static_cast<int32_t>(std::min<size_t>(wanted - done, INT32_MAX));
+            const int32_t got = dos_read(stream->handle, bytes + done, ask);
+            if (got < 0) {
+                stream->failed = true;
+                break;
+            }
+            if (got == 0) {
+                stream->at_end = true;
+                break;
+            }
+            done += static_cast<size_t>(got);
+            continue;
+        }
         if (stream->position == stream->length && !fill(stream)) {
             stream->at_end = !stream->failed;
             break;

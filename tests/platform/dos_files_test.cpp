@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -339,6 +340,50 @@ TEST_F(dos_files_test, buffered_positions_and_seeks) {
     EXPECT_EQ(dos_fread(all, 4, 3, s), 2u);  // two whole items of four bytes
     EXPECT_EQ(dos_fseek(s, -20, dos_seek_current), -1);
     EXPECT_EQ(dos_fclose(s), 0);
+}
+
+// Reads of a buffer's size or more go straight to the caller once the
+// buffer is used up: every mix of small and large reads gives the file's
+// bytes in order, the positions, the end and a seek back as reads of a
+// byte at a time would.
+TEST_F(dos_files_test, large_reads_give_what_small_reads_would) {
+    std::string bytes;
+    for (int i = 0; i < 10000; ++i) bytes += static_cast<char>(i * 13 + i / 256);
+    put("c/Mixed.bin", bytes);
+    for (int32_t buffer : {1, 4, 16, 4096, 16384}) {
+        for (size_t first : {size_t{0}, size_t{1}, size_t{3}}) {
+            SCOPED_TRACE(testing::Message() << "buffer " << buffer << ", first " << first);
+            dos_stream* s = dos_fopen("MIXED.BIN", "rb", buffer);
+            ASSERT_NE(s, nullptr);
+            const size_t b = static_cast<size_t>(buffer);
+            const size_t asks[] = {first, b - 1, b, b + 1, 1, 3 * b, 2 * b + 5, 777, 4096, 20000};
+            size_t at = 0;
+            std::string got;
+            for (size_t ask : asks) {
+                std::string part(ask, '\0');
+                const size_t n = ask == 0 ? 0 : dos_fread(part.data(), 1, ask, s);
+                const size_t there = std::min(ask, bytes.size() - at);
+                ASSERT_EQ(n, there) << ask;
+                got += part.substr(0, n);
+                at += n;
+                EXPECT_EQ(dos_ftell(s), static_cast<int32_t>(at));
+                EXPECT_EQ(dos_feof(s), ask > there);
+                if (at < bytes.size()) {
+                    EXPECT_EQ(dos_fgetc(s), static_cast<unsigned char>(bytes[at]));
+                    got += bytes[at++];
+                }
+            }
+            EXPECT_EQ(got, bytes);
+            EXPECT_FALSE(dos_ferror(s));
+            // From the middle again, across the end.
+            ASSERT_EQ(dos_fseek(s, 5000, dos_seek_start), 0);
+            std::string rest(6000, '\0');
+            EXPECT_EQ(dos_fread(rest.data(), 1, rest.size(), s), 5000u);
+            EXPECT_EQ(rest.substr(0, 5000), bytes.substr(5000));
+            EXPECT_TRUE(dos_feof(s));
+            EXPECT_EQ(dos_fclose(s), 0);
+        }
+    }
 }
 
 TEST_F(dos_files_test, update_mode_switches_between_reading_and_writing) {
