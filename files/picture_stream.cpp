@@ -55,7 +55,7 @@ bool memory_sink::seek(int32_t position) {
 
 bool buffered_source::refill() {
     position_ = 0;
-    length_ = from_.read(block_, sizeof block_);
+    length_ = from_.read(block_.get(), block_bytes_);
     return length_ > 0;
 }
 
@@ -65,14 +65,14 @@ size_t buffered_source::read(void* data, size_t count) {
     while (done < count) {
         if (position_ == length_) {
             // A large read goes straight through once the block is used up.
-            if (count - done >= sizeof block_) {
+            if (count - done >= block_bytes_) {
                 size_t got = from_.read(out + done, count - done);
                 return done + got;
             }
             if (!refill()) break;
         }
         size_t step = length_ - position_ < count - done ? length_ - position_ : count - done;
-        std::memcpy(out + done, block_ + position_, step);
+        std::memcpy(out + done, block_.get() + position_, step);
         position_ += step;
         done += step;
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct dos_stream;
 
@@ -61,7 +62,8 @@ private:
 // a time makes no call for each; for a source that one reader reads alone.
 class buffered_source final : public byte_source {
 public:
-    explicit buffered_source(byte_source& from) : from_(from) {}
+    explicit buffered_source(byte_source& from, size_t block_bytes = 8192)
+        : from_(from), block_(new uint8_t[block_bytes]), block_bytes_(block_bytes) {}
     size_t read(void* data, size_t count) override;
     // The next byte; false at the end of the data.
     bool take(uint8_t& byte) {
@@ -72,14 +74,15 @@ public:
     // The bytes read ahead and not yet taken, and taking `count` of them.
     const uint8_t* ahead(size_t& available) const {
         available = length_ - position_;
-        return block_ + position_;
+        return block_.get() + position_;
     }
     void skip(size_t count) { position_ += count; }
 
 private:
     bool refill();
     byte_source& from_;
-    uint8_t block_[8192];
+    std::unique_ptr<uint8_t[]> block_;
+    size_t block_bytes_;
     size_t position_ = 0;
     size_t length_ = 0;
 };

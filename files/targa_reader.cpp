@@ -206,6 +206,8 @@ void paint_scaled_row(const targa_row_indexes& indexes, const file_row& row, int
                              static_cast<int16_t>(y1 - 1)));
 }
 
+constexpr size_t targa_read_block_bytes = size_t{64} << 10;
+
 // Enough to map the rows as fast as this thread reads and paints them.
 constexpr int mapping_threads = 3;
 
@@ -446,7 +448,10 @@ int16_t read_targa_file(rect& area, const char* name) {
         message_box(402, box_show_extra, name);
         return -1;
     }
-    stream_source source(stream);
+    stream_source file(stream);
+    // Large blocks straight from the file: a few service calls, not one
+    // for each stream buffer.
+    buffered_source source(file, targa_read_block_bytes);
     const int16_t result = read_targa(source, area, name);
     if (dos_fclose(stream) != 0 && result == 0) return bad_file(name);
     return result;
