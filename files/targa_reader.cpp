@@ -208,8 +208,10 @@ void paint_scaled_row(const targa_row_indexes& indexes, const file_row& row, int
 
 constexpr size_t targa_read_block_bytes = size_t{64} << 10;
 
-// Enough to map the rows as fast as this thread reads and paints them.
-constexpr int mapping_threads = 3;
+// One helper maps while this thread reads and paints, and this one maps too
+// whenever it catches up: as fast as more helpers on a busy machine, and
+// without their time spent waiting awake.
+constexpr int mapping_threads = 2;
 
 // Rows at the origin's column, read and painted in the file's order on this
 // thread while helpers map the rows read to their colours: the rows read
