@@ -10,6 +10,8 @@ constexpr int allowed_answers = 0x18;  // fail and retry
 dos_critical_handler installed_handler = nullptr;
 bool inside_handler = false;
 bool given_up[256] = {};  // by drive number
+// Input is read at every key test: most find no drive given up.
+bool any_given_up = false;
 int last_error = dos_ok;
 
 }  // namespace
@@ -21,8 +23,9 @@ void dos_set_critical_handler(dos_critical_handler handler) {
 
 void dos_input_read() {
     // The handler's own question reads input; its answer still holds.
-    if (inside_handler) return;
+    if (inside_handler || !any_given_up) return;
     for (bool& drive : given_up) drive = false;
+    any_given_up = false;
 }
 
 int dos_last_error() {
@@ -95,6 +98,7 @@ bool dos_retry_after_fault(int fault, dos_transfer transfer, int* retries) {
     inside_handler = false;
     if (answer != dos_answer_retry) {
         given_up[drive] = true;
+        any_given_up = true;
         return false;
     }
     ++*retries;

@@ -25,6 +25,16 @@ void headless_runner::input_awaited() {
 
 void headless_runner::keyboard_polled() {
     clock_ += ms_per_poll;
+    // The key test of a drawing at work, its pointer step unread and no key
+    // next: nothing to do but count the time.
+    if (awaiting_ == awaiting::pointer && !pointer_read_ && !input_awaited_ &&
+        next_ < actions_.size() && !is_key(&actions_[next_])) {
+        return;
+    }
+    poll_script();
+}
+
+void headless_runner::poll_script() {
     // The program says where it waits for input; every other keyboard poll
     // is the key test of a drawing, fill or load still at work, however
     // little it draws between its tests.
@@ -103,8 +113,7 @@ bool headless_runner::is_key(const script_action* action) {
     return action != nullptr && action->kind == script_action_kind::key;
 }
 
-const script_action* headless_runner::upcoming(bool wait) {
-    if (next_ < actions_.size()) return &actions_[next_];
+const script_action* headless_runner::read_upcoming(bool wait) {
     if (!stream_) {
         ended_ = true;
         return nullptr;

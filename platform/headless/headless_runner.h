@@ -39,7 +39,12 @@ private:
     enum class awaiting { nothing, pointer, key };
     // The next action, reading more of the script when it is used up; null
     // at the end, or, with `wait` false, when no more has arrived yet.
-    const script_action* upcoming(bool wait);
+    [[gnu::noinline]] void poll_script();
+    const script_action* upcoming(bool wait) {
+        // Asked at every key test of a drawing: the steps at hand cost no call.
+        return next_ < actions_.size() ? &actions_[next_] : read_upcoming(wait);
+    }
+    const script_action* read_upcoming(bool wait);
     static bool is_key(const script_action* action);
     void apply(const script_action& action);
     void take_picture(const script_action& action, bool whole_page);
