@@ -32,7 +32,7 @@ bool solid_sent = false;
 // reads), what its wrapper marked before sending it, or anything.
 enum class page_effect { none, marked, anything };
 
-page_effect effect_of(uint16_t operation) {
+constexpr page_effect effect_of(uint16_t operation) {
     switch (operation) {
         case op_query:
         case op_set_zoom:
@@ -57,7 +57,8 @@ page_effect effect_of(uint16_t operation) {
     }
 }
 
-void display_call(uint16_t operation, int16_t device) {
+// Inline, so that an operation known where it is sent costs no test here.
+[[gnu::always_inline]] inline void display_call(uint16_t operation, int16_t device) {
     if (effect_of(operation) == page_effect::anything) reach_whole_page();
     chart_call(operation, device, chart_side::display);
 }
@@ -67,7 +68,8 @@ void one_word(uint16_t operation, int16_t value, int16_t device) {
     display_call(operation, device);
 }
 
-void four_words(uint16_t operation, int16_t a, int16_t b, int16_t c, int16_t d, int16_t device) {
+[[gnu::always_inline]] inline void four_words(uint16_t operation, int16_t a, int16_t b, int16_t c,
+                                              int16_t d, int16_t device) {
     driver_block[0] = a;
     driver_block[1] = b;
     driver_block[2] = c;

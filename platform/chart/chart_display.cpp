@@ -450,8 +450,10 @@ void chart_fill_rect(int x0, int y0, int x1, int y1) {
     y0 = std::max(y0, 0);
     x1 = std::min(x1, page.width() - 1);
     y1 = std::min(y1, page.height() - 1);
-    for (int y = y0; y <= y1; ++y)
-        if (x0 <= x1) page.combine_span(x0, x1, y, drawing_colour(), display.mode);
+    if (x0 > x1) return;
+    const uint8_t colour = drawing_colour();
+    const int mode = display.mode;
+    for (int y = y0; y <= y1; ++y) page.combine_span(x0, x1, y, colour, mode);
 }
 
 void chart_display_entry(far_call_registers& registers) {

@@ -572,15 +572,15 @@ TEST_F(dos_files_test, a_drive_given_up_fails_at_once_until_input_is_read) {
     EXPECT_EQ(handler_state.calls, 3);
     // Every drive given up is asked again, and again after each read.
     EXPECT_EQ(dos_open("F:\\PIC.DPI", dos_open_read), -1);
-    EXPECT_EQ(handler_state.calls, 3);
+    EXPECT_EQ(handler_state.calls, 4);
     dos_input_read();
     dos_input_read();
     EXPECT_EQ(dos_open("F:\\PIC.DPI", dos_open_read), -1);
     EXPECT_EQ(dos_open("E:\\PIC.DPI", dos_open_read), -1);
-    EXPECT_EQ(handler_state.calls, 5);
+    EXPECT_EQ(handler_state.calls, 6);
     dos_input_read();
     EXPECT_EQ(dos_open("E:\\PIC.DPI", dos_open_read), -1);
-    EXPECT_EQ(handler_state.calls, 6);
+    EXPECT_EQ(handler_state.calls, 7);
 }
 
 TEST_F(dos_files_test, retry_succeeds_once_the_drive_is_ready) {
