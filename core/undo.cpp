@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/palette.h"
@@ -409,7 +410,11 @@ void undo_step_end() {
     // last. Their XORs are put aside while they fit a small buffer, as the
     // held copy takes the page's words; a large change is read again from
     // the page to be coded, rather than put in fresh memory as large. The
-    // buffers are kept from one event to the next.
+    // buffers are kept from one event to the next. A page of one plane
+    // whose first changed row changed from its first word to its last is
+    // coded as it is compared: the rectangle can be no wider, and its rows
+    // follow in order.
+    std::optional<xor_coder> coded_at_once;
     static std::vector<uint16_t> rows;
     static std::vector<changed_row> changed;
     static std::vector<uint16_t> aside(size_t{1} << 16);
@@ -434,6 +439,20 @@ void undo_step_end() {
                 r.word0 = std::min(r.word0, w0 + first);
                 r.word1 = std::max(r.word1, w0 + last);
                 const int n = last - first + 1;
+                if (changed.empty() && !coded_at_once && s.planes == 1 && w0 + first == 0 &&
+                    w0 + last == s.words - 1)
+                    coded_at_once.emplace(static_cast<size_t>(s.rows - y) * s.words * 2,
+                                          r.page_code);
+                if (coded_at_once) {
+                    uint16_t* xors = rows.data() + static_cast<size_t>(y - y0) * width + first;
+                    take_and_xor(xors, xors, held_row(p, y) + w0 + first, n);
+                    coded_at_once->zeros((static_cast<size_t>(y - r.row0) * s.words + w0 + first) *
+                                             2 -
+                                         coded_at_once->taken());
+                    coded_at_once->bytes(reinterpret_cast<const uint8_t*>(xors),
+                                         static_cast<size_t>(n) * 2);
+                    continue;
+                }
                 aside_full = aside_full || aside.size() - aside_used < static_cast<size_t>(n);
                 if (aside_full) {
                     changed.push_back({p, y, w0 + first, n, left_on_page});
@@ -464,17 +483,22 @@ void undo_step_end() {
         // word outside the rectangle differs.
         const int height = r.row1 - r.row0 + 1, words = r.word1 - r.word0 + 1;
         const size_t plane_words = static_cast<size_t>(height) * words;
-        xor_coder code(plane_words * s.planes * 2, r.page_code);
-        code_changed_rows(
-            changed, aside.data(), bands.capacity, rows.data(),
-            [&](const changed_row& c) {
-                return (c.plane * plane_words + static_cast<size_t>(c.y - r.row0) * words +
-                        static_cast<size_t>(c.w0 - r.word0)) *
-                       2;
-            },
-            code);
-        code.finish();
-        r.page_code.shrink_to_fit();
+        if (coded_at_once) {
+            coded_at_once->finish(plane_words * 2);
+            r.page_code.shrink_to_fit();
+        } else {
+            xor_coder code(plane_words * s.planes * 2, r.page_code);
+            code_changed_rows(
+                changed, aside.data(), bands.capacity, rows.data(),
+                [&](const changed_row& c) {
+                    return (c.plane * plane_words + static_cast<size_t>(c.y - r.row0) * words +
+                            static_cast<size_t>(c.w0 - r.word0)) *
+                           2;
+                },
+                code);
+            code.finish();
+            r.page_code.shrink_to_fit();
+        }
     } else {
         r.row0 = 0;
         r.row1 = -1;

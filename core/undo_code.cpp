@@ -186,8 +186,8 @@ void xor_coder::bytes(const uint8_t* d, size_t n) {
     at_ += n;
 }
 
-void xor_coder::finish() {
-    zeros(size_ - at_);
+void xor_coder::finish(size_t size) {
+    zeros(size - at_);
     end_run();
     end_literal();
 }

@@ -49,14 +49,17 @@ private:
 };
 
 // Codes a string of `size` bytes into `out`, given in order: bytes() and
-// zeros() take its next stretches, finish() the zeros left to its end.
+// zeros() take its next stretches, finish() the zeros left to its end. A
+// string whose length is known only at its end is begun with the most it
+// may be and finished with its length.
 // Bytes handed over need not outlive the call that hands them over.
 class xor_coder {
 public:
     xor_coder(size_t size, code_bytes& out);
     void bytes(const uint8_t* d, size_t n);
     void zeros(size_t n);
-    void finish();
+    void finish() { finish(size_); }
+    void finish(size_t size);  // at least what was taken, at most the size begun with
     // Bytes of the string taken so far.
     size_t taken() const { return at_; }
 
