@@ -17,12 +17,10 @@
 
 namespace {
 
-std::vector<uint8_t> pixels() {
-    const chart_page& page = chart_display().page;
-    std::vector<uint8_t> out;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) out.push_back(page.pixel(x, y));
-    return out;
+// The page as it is now, held as stored: comparing the words first keeps
+// the check cheap, and only the pixels of words that differ are looked at.
+chart_page pixels() {
+    return chart_display().page;
 }
 
 class PageReach : public ::testing::TestWithParam<std::string> {
@@ -34,23 +32,31 @@ protected:
     }
 
     // Every pixel that differs from `before` is inside the reach marked.
-    void expect_within_reach(const std::vector<uint8_t>& before, const std::string& what) {
+    void expect_within_reach(const chart_page& before, const std::string& what) {
         if (drv_whole_page_reached()) return;
-        const std::vector<uint8_t> after = pixels();
-        const int w = picture_width;
+        const chart_page& after = chart_display().page;
+        const int planes = after.layout() == page_layout::planar ? after.bits_per_pixel() : 1;
+        const int per_word = after.pixels_per_word();
         int missed = 0;
-        for (size_t i = 0; i < after.size() && missed < 5; ++i) {
-            if (after[i] == before[i]) continue;
-            const int x = static_cast<int>(i) % w, y = static_cast<int>(i) / w;
-            const column_run run = drv_columns_reached(y);
-            const bool inside = y >= drv_first_row_reached() && y <= drv_last_row_reached() &&
-                                x >= run.first && x <= run.last;
-            if (!inside) {
-                ++missed;
-                ADD_FAILURE() << what << ": pixel " << x << "," << y << " changed outside "
-                              << run.first << ".." << run.last;
+        for (int y = 0; y < after.height() && missed < 5; ++y)
+            for (int k = 0; k < after.words_per_row() && missed < 5; ++k) {
+                bool same = true;
+                for (int plane = 0; plane < planes; ++plane)
+                    same = same && after.row_words(y, plane)[k] == before.row_words(y, plane)[k];
+                if (same) continue;
+                for (int x = k * per_word; x < (k + 1) * per_word && x < after.width(); ++x) {
+                    if (after.pixel(x, y) == before.pixel(x, y)) continue;
+                    const column_run run = drv_columns_reached(y);
+                    const bool inside = y >= drv_first_row_reached() &&
+                                        y <= drv_last_row_reached() && x >= run.first &&
+                                        x <= run.last;
+                    if (!inside) {
+                        ++missed;
+                        ADD_FAILURE() << what << ": pixel " << x << "," << y << " changed outside "
+                                      << run.first << ".." << run.last;
+                    }
+                }
             }
-        }
     }
 };
 
@@ -73,7 +79,7 @@ TEST_P(PageReach, EveryPixelADrawingOperationChangesIsInItsRowsRun) {
         drv_set_colour(static_cast<int16_t>(colour_count - 1));
         std::vector<uint8_t> row(4096);
         for (int k = 0; k < c.operations; ++k) {
-            const std::vector<uint8_t> before = pixels();
+            const chart_page before = pixels();
             drv_forget_page_reach();
             const int kind = k % 5;
             const int16_t x0 = coordinate(w), y0 = coordinate(h), x1 = coordinate(w),
@@ -127,7 +133,7 @@ TEST_P(PageReach, LinesOfEverySlopeAreInTheirRowsRuns) {
     for (int dx = -320; dx <= 320; dx += 7) across.push_back(dx);
     for (int dx : across) {
         for (int dy : {-230, -101, -17, -3, -1, 0, 1, 2, 9, 55, 199, 230}) {
-            const std::vector<uint8_t> before = pixels();
+            const chart_page before = pixels();
             drv_forget_page_reach();
             drv_line(150, 100, static_cast<int16_t>(150 + dx), static_cast<int16_t>(100 + dy));
             expect_within_reach(before, "line to " + std::to_string(dx) + "," + std::to_string(dy));
@@ -157,7 +163,7 @@ TEST_P(PageReach, LinesDrawnAgainAndLinesAlikeAreEachInTheirRowsRuns) {
          {&a, &b, &c, &d, &b, &c, &d, &b, &c, &d, nullptr, &a}},
     };
     for (const auto& [what, lines] : sequences) {
-        std::vector<uint8_t> before = pixels();
+        chart_page before = pixels();
         drv_forget_page_reach();
         for (const line* l : lines) {
             if (l == nullptr) {
